@@ -1,0 +1,112 @@
+// The dialogue as it happens: each prompt must be out before the program waits for its number.
+#include <csignal>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+#include "target.hpp"
+
+namespace paros_test {
+
+namespace {
+
+constexpr std::string_view worked_example[] = {"4", "7", "-2", "0", "13", "8", "8", "5", "10", "3"};
+constexpr std::string_view worked_listing = "a H halmaz elemei:4,-2,0,8,8,10,";
+
+std::string prompt(int k)
+{
+    return "j(" + std::to_string(k) + ") =";
+}
+
+// Sends each number only once its prompt has arrived, and nothing after the tenth: a missing
+// flush times out, and a program that waited for more input would never end.
+TEST(Dialogue, NumberByNumberThroughPipes)
+{
+    Dialogue program(target().command, Dialogue::Channel::pipes);
+    std::string transcript;
+    for (int k = 1; k <= 10; ++k) {
+        transcript += prompt(k);
+        ASSERT_TRUE(program.await(transcript));
+        program.type(std::string(worked_example[k - 1]) + "\n");
+    }
+    EXPECT_EQ(program.finish(), exited(0));
+    EXPECT_EQ(program.written(), transcript + std::string(worked_listing));
+}
+
+TEST(Dialogue, AllNumbersOnOneLine)
+{
+    Dialogue program(target().command, Dialogue::Channel::pipes);
+    ASSERT_TRUE(program.await("j(1) ="));
+    program.type("1 2 3 4 5 6 7 8 9 10\n");
+    EXPECT_EQ(program.finish(), exited(0));
+    EXPECT_EQ(program.written(),
+              "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:2,4,6,8,10,");
+}
+
+// Standard error shares the pipe here, so this also shows that the listing is out before the
+// message, which starts on a line of its own.
+TEST(Dialogue, InputEndsAtThirdPrompt)
+{
+    Dialogue program(target().command, Dialogue::Channel::pipes);
+    ASSERT_TRUE(program.await("j(1) ="));
+    program.type("2\n");
+    ASSERT_TRUE(program.await("j(1) =j(2) ="));
+    program.type("4\n");
+    ASSERT_TRUE(program.await("j(1) =j(2) =j(3) ="));
+    program.close_input();
+    EXPECT_EQ(program.finish(), exited(1));
+    EXPECT_EQ(program.written(), "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:2,4," +
+                                     as_written("\nhiba: a bemenet veget ert a j(3) elott\n"));
+}
+
+class Terminal : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (target().windows)
+            GTEST_SKIP() << "wine does not present a pseudo-terminal to a Windows program as its console";
+    }
+};
+
+// What a person sees: the terminal echoes each number and its line end, which puts every
+// prompt on a line of its own.
+TEST_F(Terminal, TypedNumberByNumber)
+{
+    Dialogue program(target().command, Dialogue::Channel::terminal);
+    std::string transcript;
+    for (int k = 1; k <= 10; ++k) {
+        transcript += prompt(k);
+        ASSERT_TRUE(program.await(transcript));
+        program.type(std::string(worked_example[k - 1]) + "\n");
+        transcript += std::string(worked_example[k - 1]) + "\r\n";
+    }
+    EXPECT_EQ(program.finish(), exited(0));
+    EXPECT_EQ(program.written(), transcript + std::string(worked_listing));
+}
+
+TEST_F(Terminal, EndOfInputKeyAtSecondPrompt)
+{
+    Dialogue program(target().command, Dialogue::Channel::terminal);
+    ASSERT_TRUE(program.await("j(1) ="));
+    program.type("8\n");
+    ASSERT_TRUE(program.await("j(1) =8\r\nj(2) ="));
+    program.close_input();
+    EXPECT_EQ(program.finish(), exited(1));
+    EXPECT_EQ(program.written(), "j(1) =8\r\nj(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:8,"
+                                 "\r\nhiba: a bemenet veget ert a j(2) elott\r\n");
+}
+
+// The program installs no handler of its own: an interrupt ends it the default way.
+TEST_F(Terminal, InterruptKeyEndsTheProgram)
+{
+    Dialogue program(target().command, Dialogue::Channel::terminal);
+    ASSERT_TRUE(program.await("j(1) ="));
+    program.type("\x03");
+    EXPECT_EQ(program.finish(), killed(SIGINT));
+}
+
+} // namespace
+
+} // namespace paros_test

@@ -1,0 +1,92 @@
+// Generated inputs, each run through the program and through the reading model: both must agree
+// on every byte and on the exit status.
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "process.hpp"
+#include "reading_model.hpp"
+#include "target.hpp"
+
+namespace paros_test {
+
+namespace {
+
+using namespace std::literals;
+
+// The pieces that reading gets wrong most easily.
+constexpr std::array numbers = {"0"sv,           "1"sv,          "2"sv,           "-1"sv,         "-2"sv,
+                                "+4"sv,          "-0"sv,         "+0"sv,          "2147483647"sv, "2147483646"sv,
+                                "2147483648"sv,  "-2147483648"sv, "-2147483647"sv, "-2147483649"sv, "4294967296"sv,
+                                "-4294967298"sv, "9999999999"sv, "1000000000"sv,  "65536"sv,      "-65535"sv};
+constexpr std::array separators = {" "sv, "\t"sv, "\n"sv, "\v"sv, "\f"sv, "\r"sv, "\r\n"sv, "  \n\t"sv};
+constexpr std::array junk = {"x"sv,    "0x1A"sv, ","sv,       "."sv,       "\0"sv, "\x80"sv, "\xFF"sv, "\xC3\xA9"sv,
+                             "\x1A"sv, "abc"sv,  "\xC2\xA0"sv, "-"sv,      "+"sv,  "--1"sv,  "+-2"sv,  "e3"sv};
+
+template <std::size_t size>
+std::string_view pick(std::mt19937& random, const std::array<std::string_view, size>& pieces)
+{
+    return pieces[std::uniform_int_distribution<std::size_t>(0, size - 1)(random)];
+}
+
+std::string digit_run(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> digit('0', '9');
+    std::string run(std::uniform_int_distribution<std::size_t>(1, 40)(random), '0');
+    for (char& c : run)
+        c = static_cast<char>(digit(random));
+    return run;
+}
+
+// One token a person or a careless script might type; mostly numbers, some of them odd ones.
+std::string token(std::mt19937& random)
+{
+    const int kind = std::uniform_int_distribution<int>(0, 99)(random);
+    if (kind < 55)
+        return std::string(pick(random, numbers));
+    if (kind < 70)
+        return std::to_string(std::uniform_int_distribution<int>(-1000, 1000)(random));
+    if (kind < 78) { // leading zeros, after the sign if there is one
+        const std::string_view number = pick(random, numbers);
+        const std::size_t sign = number[0] == '-' || number[0] == '+' ? 1 : 0;
+        const std::string zeros(std::uniform_int_distribution<std::size_t>(1, 30)(random), '0');
+        return std::string(number.substr(0, sign)) + zeros + std::string(number.substr(sign));
+    }
+    if (kind < 88)
+        return (kind % 2 == 0 ? "-" : "") + digit_run(random);
+    return std::string(pick(random, junk));
+}
+
+std::string generated_input(std::uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::string input;
+    const int tokens = std::uniform_int_distribution<int>(0, 14)(random);
+    for (int t = 0; t < tokens; ++t) {
+        // Now and then two tokens touch, so that junk lands right after digits.
+        if (t > 0 && std::uniform_int_distribution<int>(0, 9)(random) != 0)
+            input += pick(random, separators);
+        input += token(random);
+    }
+    if (std::uniform_int_distribution<int>(0, 3)(random) != 0)
+        input += pick(random, separators);
+    return input;
+}
+
+TEST(Differential, AgreesWithTheReadingModel)
+{
+    const std::uint32_t first = target().seed;
+    for (int index = 0; index < target().random_inputs; ++index) {
+        const std::uint32_t seed = first + static_cast<std::uint32_t>(index);
+        const std::string input = generated_input(seed);
+        ASSERT_EQ(run(target().command, input), expected_run(input, target().windows))
+            << "input " << escaped(input) << "\n  repeat it with --seed=" << seed << " --random-inputs=1";
+    }
+}
+
+} // namespace
+
+} // namespace paros_test

@@ -1,0 +1,82 @@
+// End-to-end tests of paros, run against whatever command the command line names.
+#include <csignal>
+#include <iostream>
+#include <stdexcept>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "target.hpp"
+#include "text_mode.hpp"
+
+namespace paros_test {
+
+namespace {
+
+Target configured;
+
+constexpr const char* usage =
+    "usage: paros_e2e [gtest options] [--windows] [--random-inputs=N] [--seed=N] [--] COMMAND [ARG...]\n"
+    "  COMMAND  the program under test, or a launcher followed by it\n"
+    "  --windows  the program was built for Windows: expect its text mode on input and error\n"
+    "  --random-inputs=N  how many generated inputs the differential test runs (3000)\n"
+    "  --seed=N  the seed of the first of them (1)\n";
+
+bool parse_options(int argc, char** argv)
+{
+    int at = 1;
+    for (; at < argc; ++at) {
+        const std::string_view arg = argv[at];
+        if (arg == "--") {
+            ++at;
+            break;
+        }
+        if (arg == "--windows")
+            configured.windows = true;
+        else if (arg.starts_with("--random-inputs="))
+            configured.random_inputs = std::stoi(std::string(arg.substr(16)));
+        else if (arg.starts_with("--seed="))
+            configured.seed = static_cast<std::uint32_t>(std::stoul(std::string(arg.substr(7))));
+        else if (arg.starts_with("--"))
+            return false;
+        else
+            break;
+    }
+    configured.command.assign(argv + at, argv + argc);
+    return !configured.command.empty() || GTEST_FLAG_GET(list_tests);
+}
+
+bool parse(int argc, char** argv)
+{
+    try {
+        return parse_options(argc, argv);
+    } catch (const std::logic_error&) { // a number that std::stoi or std::stoul cannot take
+        return false;
+    }
+}
+
+} // namespace
+
+const Target& target()
+{
+    return configured;
+}
+
+std::string as_written(std::string_view text)
+{
+    return configured.windows ? windows_text(text) : std::string(text);
+}
+
+} // namespace paros_test
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (!paros_test::parse(argc, argv)) {
+        std::cerr << paros_test::usage;
+        return 2;
+    }
+    // A program that stops reading early closes its input; the driver must not die of that.
+    std::signal(SIGPIPE, SIG_IGN);
+    return RUN_ALL_TESTS();
+}

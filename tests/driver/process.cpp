@@ -1,0 +1,316 @@
+#include "process.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace paros_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail_system(const char* what)
+{
+    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+}
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+
+    Pipe()
+    {
+        std::array<int, 2> fds{};
+        if (pipe2(fds.data(), O_CLOEXEC) != 0)
+            fail_system("pipe2");
+        read = fds[0];
+        write = fds[1];
+    }
+};
+
+void close_fd(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// In the child, between fork and exec: the program gets the signal dispositions a shell
+// would give it, whatever this driver has set for itself.
+[[noreturn]] void exec_program(const Command& command)
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    std::vector<char*> argv;
+    for (const auto& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    std::perror(argv[0]);
+    _exit(127);
+}
+
+pid_t spawn(const Command& command, int in, int out, int err)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        fail_system("fork");
+    if (pid == 0) {
+        if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+            _exit(127);
+        exec_program(command);
+    }
+    return pid;
+}
+
+Status decode(int wait_status)
+{
+    if (WIFSIGNALED(wait_status))
+        return killed(WTERMSIG(wait_status));
+    return exited(WEXITSTATUS(wait_status));
+}
+
+// Waits for the process to end; past the deadline it is killed and reported as timed out.
+Status reap(pid_t pid, Clock::time_point deadline)
+{
+    int wait_status = 0;
+    // A program whose output has ended is nearly always gone already: look again soon, then
+    // less and less often.
+    auto pause = std::chrono::microseconds(20);
+    for (;;) {
+        const pid_t done = waitpid(pid, &wait_status, WNOHANG);
+        if (done == pid)
+            return decode(wait_status);
+        if (done < 0 && errno != EINTR)
+            fail_system("waitpid");
+        if (Clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wait_status, 0);
+            return {Status::Kind::timed_out, 0};
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(10000));
+    }
+}
+
+int milliseconds_until(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Appends what `fd` has to `sink`; false once the writer has gone (on a terminal that is EIO).
+bool drain(int fd, std::string& sink)
+{
+    std::array<char, 65536> buffer{};
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got > 0) {
+        sink.append(buffer.data(), static_cast<std::size_t>(got));
+        return true;
+    }
+    if (got < 0 && (errno == EINTR || errno == EAGAIN))
+        return true;
+    if (got < 0 && errno != EIO)
+        fail_system("read");
+    return false;
+}
+
+} // namespace
+
+Status exited(int code)
+{
+    return {Status::Kind::exited, code};
+}
+
+Status killed(int signal)
+{
+    return {Status::Kind::killed, signal};
+}
+
+void PrintTo(const Status& status, std::ostream* os)
+{
+    switch (status.kind) {
+    case Status::Kind::exited:
+        *os << "exit status " << status.value;
+        break;
+    case Status::Kind::killed:
+        *os << "killed by signal " << status.value << " (" << sigabbrev_np(status.value) << ")";
+        break;
+    case Status::Kind::timed_out:
+        *os << "still running after " << run_timeout.count() << " s";
+        break;
+    }
+}
+
+void PrintTo(const Outcome& outcome, std::ostream* os)
+{
+    *os << "\n  stdout: " << escaped(outcome.out) << "\n  stderr: " << escaped(outcome.err) << "\n  ";
+    PrintTo(outcome.status, os);
+}
+
+std::string escaped(std::string_view bytes)
+{
+    std::string text = "\"";
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const char c = bytes[at];
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n': text += "\\n"; break;
+        case '\r': text += "\\r"; break;
+        case '\t': text += "\\t"; break;
+        case '\v': text += "\\v"; break;
+        case '\f': text += "\\f"; break;
+        case '"': text += "\\\""; break;
+        case '\\': text += "\\\\"; break;
+        default:
+            if (byte >= 0x20 && byte < 0x7f) {
+                text += c;
+                break;
+            }
+            std::array<char, 5> hex{};
+            std::snprintf(hex.data(), hex.size(), "\\x%02X", byte);
+            text += hex.data();
+            // A hex escape would take in a hex digit after it: end the literal and start another.
+            if (at + 1 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[at + 1])) != 0)
+                text += "\"\"";
+        }
+    }
+    return text + "\"";
+}
+
+Outcome run(const Command& command, std::string_view input, int stdout_fd)
+{
+    Pipe in;
+    Pipe out;
+    Pipe err;
+    const pid_t pid = spawn(command, in.read, stdout_fd >= 0 ? stdout_fd : out.write, err.write);
+    close_fd(in.read);
+    close_fd(out.write);
+    close_fd(err.write);
+    if (stdout_fd >= 0)
+        close_fd(out.read);
+    fcntl(in.write, F_SETFL, O_NONBLOCK);
+
+    const auto deadline = Clock::now() + run_timeout;
+    Outcome outcome{{}, {}, exited(0)};
+    std::size_t sent = 0;
+    if (input.empty())
+        close_fd(in.write);
+    while ((out.read >= 0 || err.read >= 0) && Clock::now() < deadline) {
+        std::array<pollfd, 3> polled{{{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}}};
+        if (poll(polled.data(), polled.size(), milliseconds_until(deadline)) < 0 && errno != EINTR)
+            fail_system("poll");
+        if (polled[0].revents != 0) {
+            const ssize_t put = write(in.write, input.data() + sent, input.size() - sent);
+            if (put > 0)
+                sent += static_cast<std::size_t>(put);
+            // A program that stops reading early closes the pipe: the rest of the input is moot.
+            if (sent == input.size() || (put < 0 && errno != EAGAIN && errno != EINTR))
+                close_fd(in.write);
+        }
+        if (polled[1].revents != 0 && !drain(out.read, outcome.out))
+            close_fd(out.read);
+        if (polled[2].revents != 0 && !drain(err.read, outcome.err))
+            close_fd(err.read);
+    }
+    close_fd(in.write);
+    close_fd(out.read);
+    close_fd(err.read);
+    outcome.status = reap(pid, deadline);
+    return outcome;
+}
+
+Dialogue::Dialogue(const Command& command, Channel channel) : terminal_(channel == Channel::terminal)
+{
+    if (terminal_) {
+        pid_ = forkpty(&from_program_, nullptr, nullptr, nullptr);
+        if (pid_ < 0)
+            fail_system("forkpty");
+        if (pid_ == 0)
+            exec_program(command);
+        to_program_ = from_program_;
+        return;
+    }
+    Pipe in;
+    Pipe out;
+    pid_ = spawn(command, in.read, out.write, out.write);
+    close(in.read);
+    close(out.write);
+    to_program_ = in.write;
+    from_program_ = out.read;
+}
+
+Dialogue::~Dialogue()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (to_program_ != from_program_)
+        close_fd(to_program_);
+    close_fd(from_program_);
+}
+
+bool Dialogue::read_some(Clock::time_point deadline)
+{
+    pollfd polled{from_program_, POLLIN, 0};
+    if (poll(&polled, 1, milliseconds_until(deadline)) <= 0)
+        return false;
+    return drain(from_program_, written_);
+}
+
+testing::AssertionResult Dialogue::await(std::string_view transcript)
+{
+    const auto deadline = Clock::now() + run_timeout;
+    while (written_.size() < transcript.size() && transcript.substr(0, written_.size()) == written_) {
+        if (!read_some(deadline))
+            break;
+    }
+    if (written_ == transcript)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "awaited " << escaped(transcript) << "\n  but the program wrote "
+                                       << escaped(written_);
+}
+
+void Dialogue::type(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t put = write(to_program_, bytes.data(), bytes.size());
+        if (put < 0)
+            fail_system("write");
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+void Dialogue::close_input()
+{
+    if (terminal_)
+        type("\x04"); // the terminal's end-of-file key, at the start of a line
+    else
+        close_fd(to_program_);
+}
+
+Status Dialogue::finish()
+{
+    const auto deadline = Clock::now() + run_timeout;
+    while (read_some(deadline)) {
+    }
+    const Status status = reap(pid_, deadline);
+    pid_ = -1;
+    return status;
+}
+
+} // namespace paros_test

@@ -1,0 +1,81 @@
+// Runs the program under test as a real process and collects exactly what it wrote.
+#pragma once
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+namespace paros_test {
+
+using Command = std::vector<std::string>;
+
+// How a run ended.
+struct Status {
+    enum class Kind { exited, killed, timed_out };
+    Kind kind;
+    int value; // exit code, or the signal that ended the process
+
+    friend bool operator==(const Status&, const Status&) = default;
+};
+
+Status exited(int code);
+Status killed(int signal);
+void PrintTo(const Status& status, std::ostream* os);
+
+struct Outcome {
+    std::string out;
+    std::string err;
+    Status status;
+
+    friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* os);
+
+// Bytes as a C string literal, so that white space and control bytes show in a report.
+std::string escaped(std::string_view bytes);
+
+// Long enough for a slow launcher such as valgrind or wine, short enough that a program
+// waiting for input it will never get fails the test instead of hanging it.
+inline constexpr std::chrono::seconds run_timeout{30};
+
+// Feeds `input` to the program's standard input, then closes it, and collects both output
+// streams until the program ends. Standard output goes to `stdout_fd` instead when it is given.
+Outcome run(const Command& command, std::string_view input, int stdout_fd = -1);
+
+// The program in a dialogue: its standard input on a pipe and both output streams on one
+// other, or all three on a pseudo-terminal that echoes what is typed, as a console does.
+class Dialogue {
+public:
+    enum class Channel { pipes, terminal };
+
+    Dialogue(const Command& command, Channel channel);
+    ~Dialogue();
+    Dialogue(const Dialogue&) = delete;
+    Dialogue& operator=(const Dialogue&) = delete;
+
+    // Waits until everything the program has written so far is exactly `transcript`; fails
+    // when it writes other or more bytes, or falls silent for too long.
+    [[nodiscard]] testing::AssertionResult await(std::string_view transcript);
+    void type(std::string_view bytes);
+    void close_input();
+    // Reads the program's output to its end, then waits for it to exit.
+    Status finish();
+    const std::string& written() const { return written_; }
+
+private:
+    bool read_some(std::chrono::steady_clock::time_point deadline);
+
+    pid_t pid_ = -1;
+    int to_program_ = -1;
+    int from_program_ = -1;
+    bool terminal_;
+    std::string written_;
+};
+
+} // namespace paros_test

@@ -1,0 +1,92 @@
+#include "reading_model.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "text_mode.hpp"
+
+namespace paros_test {
+
+namespace {
+
+enum class Read { ok, input_ended, invalid };
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// One number from `input` at `at`: white space skipped, one optional sign, then a whole run
+// of decimal digits that must fit a signed 32-bit integer.
+Read read_number(std::string_view input, std::size_t& at, std::int64_t& value)
+{
+    while (at < input.size() && is_space(input[at]))
+        ++at;
+    if (at == input.size())
+        return Read::input_ended;
+    const bool negative = input[at] == '-';
+    if (negative || input[at] == '+')
+        ++at;
+    if (at == input.size())
+        return Read::input_ended;
+    if (!is_digit(input[at]))
+        return Read::invalid;
+
+    const std::int64_t limit = negative ? 2147483648 : 2147483647;
+    std::int64_t magnitude = 0;
+    bool too_large = false;
+    for (; at < input.size() && is_digit(input[at]); ++at) {
+        magnitude = magnitude * 10 + (input[at] - '0');
+        if (magnitude > limit) {
+            too_large = true;
+            magnitude = limit; // keeps the sum in range however long the run of digits is
+        }
+    }
+    if (too_large)
+        return Read::invalid;
+    value = negative ? -magnitude : magnitude;
+    return Read::ok;
+}
+
+} // namespace
+
+Outcome expected_run(std::string_view input, bool windows)
+{
+    if (windows)
+        input = input.substr(0, input.find('\x1a')); // text mode reads Ctrl-Z as the end of input
+
+    std::array<std::int64_t, 10> numbers{};
+    numbers.fill(1);
+    Outcome outcome{{}, {}, exited(0)};
+    std::size_t at = 0;
+    bool reading = true;
+    for (int k = 1; k <= 10; ++k) {
+        outcome.out += "j(" + std::to_string(k) + ") =";
+        if (!reading)
+            continue;
+        const Read read = read_number(input, at, numbers[static_cast<std::size_t>(k - 1)]);
+        if (read == Read::ok)
+            continue;
+        reading = false;
+        const std::string name = "j(" + std::to_string(k) + ")";
+        outcome.err = read == Read::input_ended ? "\nhiba: a bemenet veget ert a " + name + " elott\n"
+                                                : "\nhiba: " + name + " nem ervenyes egesz szam\n";
+        outcome.status = exited(1);
+    }
+    outcome.out += "a H halmaz elemei:";
+    for (const std::int64_t number : numbers) {
+        if (number % 2 == 0)
+            outcome.out += std::to_string(number) + ",";
+    }
+    if (windows)
+        outcome.err = windows_text(outcome.err);
+    return outcome;
+}
+
+} // namespace paros_test
