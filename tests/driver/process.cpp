@@ -157,7 +157,8 @@ void PrintTo(const Status& status, std::ostream* os)
 
 void PrintTo(const Outcome& outcome, std::ostream* os)
 {
-    *os << "\n  stdout: " << escaped(outcome.out) << "\n  stderr: " << escaped(outcome.err) << "\n  ";
+    // One line: gtest would otherwise diff the two outcomes at every escaped line break.
+    *os << "stdout " << escaped(outcome.out) << ", stderr " << escaped(outcome.err) << ", ";
     PrintTo(outcome.status, os);
 }
 
