@@ -4,6 +4,10 @@
 
 int main()
 {
+    // Nothing here uses C stdio: unsynchronised, the streams buffer input themselves, which
+    // reads long input several times faster. Prompts are still flushed before every read.
+    std::ios::sync_with_stdio(false);
+
     int j[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}; // odd, so an element that no read has set is never listed
     int i;
     int bad_read = 0;         // prompt number of the first read that failed, 0 while none has
