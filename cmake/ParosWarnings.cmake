@@ -1,6 +1,7 @@
-# The warnings every target of the project is built with. Developer presets make them errors
-# through CMAKE_COMPILE_WARNING_AS_ERROR.
+# The warnings every target of the project is built with, C or C++. Developer presets make them
+# errors through CMAKE_COMPILE_WARNING_AS_ERROR.
 function(paros_enable_warnings target)
+    set(warnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
     target_compile_options(${target} PRIVATE
-        $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow>)
+        $<$<OR:$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>,$<COMPILE_LANG_AND_ID:C,GNU,Clang>>:${warnings}>)
 endfunction()

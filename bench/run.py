@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Measures paros against two C yardsticks and prints one table.
+
+Start-up: the instructions (valgrind's callgrind) of one whole run on ten numbers, against a C
+program that does nothing and against the same job done with scanf and printf. Large input: the
+median wall time and the peak memory of paros and of the scanf program on inputs of a few
+troublesome shapes, run in pairs, one right after the other.
+"""
+
+import argparse
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TEN_NUMBERS = b"4\n7\n-2\n0\n13\n8\n8\n5\n10\n3\n"
+MIB = 1 << 20
+
+# Targets for paros.
+MAX_INSTRUCTIONS_RATIO = 2.5  # to the do-nothing program
+MAX_TIME_RATIO = 1.3  # to the scanf program
+MAX_PEAK_MIB = 4
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--paros", required=True, help="the paros executable")
+    parser.add_argument("--noop", required=True, help="the do-nothing C program")
+    parser.add_argument("--scanf", required=True, help="the same job in C with scanf")
+    parser.add_argument("--valgrind", default="valgrind")
+    parser.add_argument("--time", default="/usr/bin/time", help="GNU time, for peak memory")
+    parser.add_argument("--runs", type=int, default=5, help="paired runs per input (5)")
+    parser.add_argument("--size-mib", type=int, default=256, help="size of each large input (256)")
+    parser.add_argument("--unread-mib", type=int, default=1024,
+                        help="input after the tenth number that is never read (1024)")
+    parser.add_argument("--quick", action="store_true",
+                        help="small inputs and three runs: shows that the benchmark works, measures little")
+    args = parser.parse_args()
+    if args.quick:
+        args.runs, args.size_mib, args.unread_mib = 3, 4, 16
+    return args
+
+
+def instructions(valgrind, program):
+    """Instructions that one run of `program` on ten numbers executes, start-up included."""
+    result = subprocess.run(
+        [valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null", program],
+        input=TEN_NUMBERS, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+    collected = re.search(rb"Collected : (\d+)", result.stderr)
+    if collected is None:
+        sys.exit(f"bench: no instruction count from callgrind for {program}")
+    return int(collected.group(1))
+
+
+def write_input(path, body_byte, body_size, tail, after=b"", after_size=0):
+    """`body_size` bytes of `body_byte`, then `tail`, then `after_size` bytes of `after`."""
+    chunk = MIB
+    with open(path, "wb") as file:
+        for written in range(0, body_size, chunk):
+            file.write(body_byte * min(chunk, body_size - written))
+        file.write(tail)
+        for written in range(0, after_size, chunk):
+            file.write(after * min(chunk, after_size - written))
+    return path
+
+
+def timed_run(gnu_time, program, input_path):
+    """Wall time in seconds and peak resident memory in MiB of one run.
+
+    GNU time measures the memory: a child of this script would count the interpreter's own
+    memory in its peak, while one of time's counts time's megabyte or so at most.
+    """
+    with open(input_path, "rb") as stdin, tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        result = subprocess.run([gnu_time, "--format=%M", f"--output={report.name}", program],
+                                stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        elapsed = time.perf_counter() - start
+        peak_kib = report.read().split()[-1]
+    if result.returncode > 1:  # 0 or 1 from the program; time reports a crash as 128 + signal
+        sys.exit(f"bench: {program} failed on {input_path} with status {result.returncode}")
+    return elapsed, int(peak_kib) / 1024
+
+
+def paired_runs(gnu_time, first, second, runs):
+    """Runs two (program, input) pairs `runs` times each, alternating which goes first."""
+    results = {first: [], second: []}
+    for run in range(runs):
+        for pair in (first, second) if run % 2 == 0 else (second, first):
+            results[pair].append(timed_run(gnu_time, *pair))
+    return results
+
+
+def median_time(results):
+    return statistics.median(elapsed for elapsed, _ in results)
+
+
+def peak_mib(results):
+    return max(peak for _, peak in results)
+
+
+def seconds(value):
+    return f"{value * 1000:.1f} ms" if value < 1 else f"{value:.2f} s"
+
+
+def verdict(met):
+    return "met" if met else "MISSED"
+
+
+def main():
+    args = parse_arguments()
+    rows = []
+
+    noop = instructions(args.valgrind, args.noop)
+    c_job = instructions(args.valgrind, args.scanf)
+    paros = instructions(args.valgrind, args.paros)
+    rows.append(("instructions, ten numbers", f"{paros:,}", f"{noop:,} do-nothing C",
+                 f"{paros / noop:.2f}", f"<= {MAX_INSTRUCTIONS_RATIO}",
+                 verdict(paros / noop <= MAX_INSTRUCTIONS_RATIO)))
+    rows.append(("instructions, ten numbers", f"{paros:,}", f"{c_job:,} C scanf",
+                 f"{paros / c_job:.2f}", "", ""))
+
+    size = args.size_mib * MIB
+    numbers = b"7 2 3 4 5 6 7 8 9 10\n"
+    with tempfile.TemporaryDirectory(prefix="paros-bench-") as folder:
+        shapes = [
+            (f"{args.size_mib} MiB of leading zeros", b"0", numbers),
+            (f"{args.size_mib} MiB of white space", b" ", b"\t\r\n" + numbers),
+            (f"{args.size_mib} MiB digit run", b"9", b" " + numbers),
+        ]
+        for index, (name, body, tail) in enumerate(shapes):
+            path = write_input(os.path.join(folder, f"shape{index}"), body, size, tail)
+            pairs = (args.paros, path), (args.scanf, path)
+            results = paired_runs(args.time, *pairs, args.runs)
+            ours, theirs = (median_time(results[pair]) for pair in pairs)
+            rows.append((f"time, {name}", seconds(ours), f"{seconds(theirs)} C scanf",
+                         f"{ours / theirs:.2f}", f"<= {MAX_TIME_RATIO}", verdict(ours / theirs <= MAX_TIME_RATIO)))
+            ours, theirs = (peak_mib(results[pair]) for pair in pairs)
+            rows.append((f"peak memory, {name}", f"{ours:.1f} MiB", f"{theirs:.1f} MiB C scanf",
+                         f"{ours / theirs:.2f}", f"<= {MAX_PEAK_MIB} MiB", verdict(ours <= MAX_PEAK_MIB)))
+            os.remove(path)
+
+        # White space after the tenth number: a program that read on would skip all of it.
+        alone = write_input(os.path.join(folder, "alone"), b"", 0, TEN_NUMBERS)
+        followed = write_input(os.path.join(folder, "followed"), b"", 0, TEN_NUMBERS, b" ",
+                               args.unread_mib * MIB)
+        alone, followed = (args.paros, alone), (args.paros, followed)
+        runs = max(args.runs, 21)  # runs of a few milliseconds: enough of them to show the noise
+        results = paired_runs(args.time, alone, followed, runs)
+        with_rest, without = median_time(results[followed]), median_time(results[alone])
+        noise = max(elapsed for elapsed, _ in results[alone]) - min(elapsed for elapsed, _ in results[alone])
+        rows.append((f"time, ten numbers + {args.unread_mib} MiB unread", seconds(with_rest),
+                     f"{seconds(without)} without it", f"{with_rest / without:.2f}",
+                     f"within noise ({seconds(noise)})", verdict(abs(with_rest - without) <= noise)))
+
+    print(f"paros benchmark{' (quick mode)' if args.quick else ''}, {args.runs} paired runs per input, "
+          f"median wall time")
+    print(f"machine: {cpu_model()}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()}")
+    print()
+    header = ("measure", "paros", "yardstick", "ratio", "target", "")
+    widths = [max(len(row[column]) for row in [header] + rows) for column in range(len(header))]
+    for row in [header] + rows:
+        print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as cpuinfo:
+            for line in cpuinfo:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown CPU"
+
+
+if __name__ == "__main__":
+    main()
