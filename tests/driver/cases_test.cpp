@@ -35,10 +35,11 @@ const Case cases[] = {
     {"all_odd", "1\n3\n5\n7\n9\n11\n-1\n-3\n2147483647\n-2147483647\n", dialogue, 0, ""},
     {"zero_and_negatives", "0 -4 -3 -1 -6 -0 7 -2 -9 -8\n", dialogue + "0,-4,-6,0,-2,-8,", 0, ""},
     {"duplicates_in_input_order", "6 6 1 6 2 2 1 6 2 6\n", dialogue + "6,6,6,2,2,6,2,6,", 0, ""},
-    {"both_limits", "-2147483648 2147483647 2147483646 -2147483647 1 1 1 1 1 1\n",
-     dialogue + "-2147483648,2147483646,", 0, ""},
-    {"signs_and_leading_zeros", "+8 007 012 -012 +0 -000 00000000000000000000002147483647 "
-                                "-00000000000000000002147483648 0009 +10\n",
+    {"both_limits", "-2147483648 2147483647 2147483646 -2147483647 1 1 1 1 1 1\n", dialogue + "-2147483648,2147483646,",
+     0, ""},
+    {"signs_and_leading_zeros",
+     "+8 007 012 -012 +0 -000 00000000000000000000002147483647 "
+     "-00000000000000000002147483648 0009 +10\n",
      dialogue + "8,12,-12,0,0,-2147483648,10,", 0, ""},
 
     // Separators and line ends.
@@ -57,7 +58,7 @@ const Case cases[] = {
     {"minus_at_end_of_line", "2\n-\n4\n", dialogue + "2,", 1, "\nhiba: j(2) nem ervenyes egesz szam\n"},
     {"blank_after_sign", "2 4 - 6\n", dialogue + "2,4,", 1, "\nhiba: j(3) nem ervenyes egesz szam\n"},
     {"two_signs", "+-6\n", dialogue, 1, "\nhiba: j(1) nem ervenyes egesz szam\n"},
-    {"non_ascii_space", "2 \xC2\xA0" "4\n", dialogue + "2,", 1, "\nhiba: j(2) nem ervenyes egesz szam\n"},
+    {"non_ascii_space", "2 \xC2\xA0 4\n", dialogue + "2,", 1, "\nhiba: j(2) nem ervenyes egesz szam\n"},
     {"nul_byte", "2 4\0 6\n"sv, dialogue + "2,4,", 1, "\nhiba: j(3) nem ervenyes egesz szam\n"},
     {"one_past_the_largest", "2 4 2147483648 6\n", dialogue + "2,4,", 1, "\nhiba: j(3) nem ervenyes egesz szam\n"},
     // The failed read must not leave the nearest limit behind: -2147483648 is even.
@@ -90,9 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Cases, testing::ValuesIn(cases),
 // Byte 0x1A, Ctrl-Z, is no white space, but Windows text mode reads it as the end of input.
 TEST(Cases, CtrlZ)
 {
-    const Outcome outcome = run(target().command, "2 4\x1A" "6 8 10 12 14 16 18 20\n");
+    const Outcome outcome = run(target().command, "2 4\x1A 6 8 10 12 14 16 18 20\n");
     if (target().windows)
-        EXPECT_EQ(outcome, (Outcome{dialogue + "2,4,", as_written("\nhiba: a bemenet veget ert a j(3) elott\n"), exited(1)}));
+        EXPECT_EQ(outcome,
+                  (Outcome{dialogue + "2,4,", as_written("\nhiba: a bemenet veget ert a j(3) elott\n"), exited(1)}));
     else
         EXPECT_EQ(outcome, (Outcome{dialogue + "2,4,", "\nhiba: j(3) nem ervenyes egesz szam\n", exited(1)}));
 }

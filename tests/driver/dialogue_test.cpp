@@ -94,8 +94,9 @@ TEST_F(Terminal, EndOfInputKeyAtSecondPrompt)
     ASSERT_TRUE(program.await("j(1) =8\r\nj(2) ="));
     program.close_input();
     EXPECT_EQ(program.finish(), exited(1));
-    EXPECT_EQ(program.written(), "j(1) =8\r\nj(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:8,"
-                                 "\r\nhiba: a bemenet veget ert a j(2) elott\r\n");
+    EXPECT_EQ(program.written(),
+              "j(1) =8\r\nj(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:8,"
+              "\r\nhiba: a bemenet veget ert a j(2) elott\r\n");
 }
 
 // The program installs no handler of its own: an interrupt ends it the default way.

@@ -1,5 +1,6 @@
 // Generated inputs, each run through the program and through the reading model: both must agree
 // on every byte and on the exit status.
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -18,13 +19,13 @@ namespace {
 using namespace std::literals;
 
 // The pieces that reading gets wrong most easily.
-constexpr std::array numbers = {"0"sv,           "1"sv,          "2"sv,           "-1"sv,         "-2"sv,
-                                "+4"sv,          "-0"sv,         "+0"sv,          "2147483647"sv, "2147483646"sv,
+constexpr std::array numbers = {"0"sv,           "1"sv,           "2"sv,           "-1"sv,          "-2"sv,
+                                "+4"sv,          "-0"sv,          "+0"sv,          "2147483647"sv,  "2147483646"sv,
                                 "2147483648"sv,  "-2147483648"sv, "-2147483647"sv, "-2147483649"sv, "4294967296"sv,
-                                "-4294967298"sv, "9999999999"sv, "1000000000"sv,  "65536"sv,      "-65535"sv};
+                                "-4294967298"sv, "9999999999"sv,  "1000000000"sv,  "65536"sv,       "-65535"sv};
 constexpr std::array separators = {" "sv, "\t"sv, "\n"sv, "\v"sv, "\f"sv, "\r"sv, "\r\n"sv, "  \n\t"sv};
-constexpr std::array junk = {"x"sv,    "0x1A"sv, ","sv,       "."sv,       "\0"sv, "\x80"sv, "\xFF"sv, "\xC3\xA9"sv,
-                             "\x1A"sv, "abc"sv,  "\xC2\xA0"sv, "-"sv,      "+"sv,  "--1"sv,  "+-2"sv,  "e3"sv};
+constexpr std::array junk = {"x"sv,    "0x1A"sv, ","sv,        "."sv, "\0"sv, "\x80"sv, "\xFF"sv, "\xC3\xA9"sv,
+                             "\x1A"sv, "abc"sv,  "\xC2\xA0"sv, "-"sv, "+"sv,  "--1"sv,  "+-2"sv,  "e3"sv};
 
 template <std::size_t size>
 std::string_view pick(std::mt19937& random, const std::array<std::string_view, size>& pieces)
@@ -35,10 +36,9 @@ std::string_view pick(std::mt19937& random, const std::array<std::string_view, s
 std::string digit_run(std::mt19937& random)
 {
     std::uniform_int_distribution<int> digit('0', '9');
-    std::string run(std::uniform_int_distribution<std::size_t>(1, 40)(random), '0');
-    for (char& c : run)
-        c = static_cast<char>(digit(random));
-    return run;
+    std::string digits(std::uniform_int_distribution<std::size_t>(1, 40)(random), '0');
+    std::generate(digits.begin(), digits.end(), [&] { return static_cast<char>(digit(random)); });
+    return digits;
 }
 
 // One token a person or a careless script might type; mostly numbers, some of them odd ones.

@@ -1,5 +1,6 @@
 // End-to-end tests of paros, run against whatever command the command line names.
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
@@ -77,6 +78,9 @@ int main(int argc, char** argv)
         return 2;
     }
     // A program that stops reading early closes its input; the driver must not die of that.
-    std::signal(SIGPIPE, SIG_IGN);
+    if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
+        std::perror("paros_e2e: SIGPIPE");
+        return 2;
+    }
     return RUN_ALL_TESTS();
 }

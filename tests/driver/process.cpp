@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void fail_system(const char* what)
 {
-    throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+    throw std::system_error(errno, std::generic_category(), what);
 }
 
 struct Pipe {
@@ -52,12 +52,11 @@ void close_fd(int& fd)
 // would give it, whatever this driver has set for itself.
 [[noreturn]] void exec_program(const Command& command)
 {
-    std::signal(SIGPIPE, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
-    std::vector<char*> argv;
-    for (const auto& arg : command)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    if (std::signal(SIGPIPE, SIG_DFL) == SIG_ERR || std::signal(SIGINT, SIG_DFL) == SIG_ERR)
+        _exit(127);
+    std::vector<char*> argv(command.size() + 1, nullptr);
+    std::transform(command.begin(), command.end(), argv.begin(),
+                   [](const std::string& arg) { return const_cast<char*>(arg.c_str()); });
     execvp(argv[0], argv.data());
     std::perror(argv[0]);
     _exit(127);
@@ -143,15 +142,11 @@ Status killed(int signal)
 void PrintTo(const Status& status, std::ostream* os)
 {
     switch (status.kind) {
-    case Status::Kind::exited:
-        *os << "exit status " << status.value;
-        break;
+    case Status::Kind::exited: *os << "exit status " << status.value; break;
     case Status::Kind::killed:
         *os << "killed by signal " << status.value << " (" << sigabbrev_np(status.value) << ")";
         break;
-    case Status::Kind::timed_out:
-        *os << "still running after " << run_timeout.count() << " s";
-        break;
+    case Status::Kind::timed_out: *os << "still running after " << run_timeout.count() << " s"; break;
     }
 }
 
@@ -181,9 +176,10 @@ std::string escaped(std::string_view bytes)
                 text += c;
                 break;
             }
-            std::array<char, 5> hex{};
-            std::snprintf(hex.data(), hex.size(), "\\x%02X", byte);
-            text += hex.data();
+            constexpr std::string_view hex_digits = "0123456789ABCDEF";
+            text += "\\x";
+            text += hex_digits[byte >> 4U];
+            text += hex_digits[byte & 0xFU];
             // A hex escape would take in a hex digit after it: end the literal and start another.
             if (at + 1 < bytes.size() && std::isxdigit(static_cast<unsigned char>(bytes[at + 1])) != 0)
                 text += "\"\"";

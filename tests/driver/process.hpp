@@ -66,7 +66,7 @@ public:
     void close_input();
     // Reads the program's output to its end, then waits for it to exit.
     Status finish();
-    const std::string& written() const { return written_; }
+    [[nodiscard]] const std::string& written() const { return written_; }
 
 private:
     bool read_some(std::chrono::steady_clock::time_point deadline);
