@@ -20,19 +20,28 @@ std::string prompt(int k)
     return "j(" + std::to_string(k) + ") =";
 }
 
-// Sends each number only once its prompt has arrived, and nothing after the tenth: a missing
-// flush times out, and a program that waited for more input would never end.
-TEST(Dialogue, NumberByNumberThroughPipes)
+// Sends each number of the worked example only once its prompt has arrived, and nothing after
+// the tenth: a missing flush times out, and a program that waited for more input would never
+// end. A terminal echoes each number with its line end, as CR LF.
+void type_number_by_number(Dialogue::Channel channel)
 {
-    Dialogue program(target().command, Dialogue::Channel::pipes);
+    Dialogue program(target().command, channel);
     std::string transcript;
     for (int k = 1; k <= 10; ++k) {
         transcript += prompt(k);
         ASSERT_TRUE(program.await(transcript));
-        program.type(std::string(worked_example[k - 1]) + "\n");
+        const std::string number(worked_example[k - 1]);
+        program.type(number + "\n");
+        if (channel == Dialogue::Channel::terminal)
+            transcript += number + "\r\n";
     }
     EXPECT_EQ(program.finish(), exited(0));
     EXPECT_EQ(program.written(), transcript + std::string(worked_listing));
+}
+
+TEST(Dialogue, NumberByNumberThroughPipes)
+{
+    type_number_by_number(Dialogue::Channel::pipes);
 }
 
 TEST(Dialogue, AllNumbersOnOneLine)
@@ -74,16 +83,7 @@ protected:
 // prompt on a line of its own.
 TEST_F(Terminal, TypedNumberByNumber)
 {
-    Dialogue program(target().command, Dialogue::Channel::terminal);
-    std::string transcript;
-    for (int k = 1; k <= 10; ++k) {
-        transcript += prompt(k);
-        ASSERT_TRUE(program.await(transcript));
-        program.type(std::string(worked_example[k - 1]) + "\n");
-        transcript += std::string(worked_example[k - 1]) + "\r\n";
-    }
-    EXPECT_EQ(program.finish(), exited(0));
-    EXPECT_EQ(program.written(), transcript + std::string(worked_listing));
+    type_number_by_number(Dialogue::Channel::terminal);
 }
 
 TEST_F(Terminal, EndOfInputKeyAtSecondPrompt)
