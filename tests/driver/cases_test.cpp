@@ -6,15 +6,13 @@
 
 #include "process.hpp"
 #include "target.hpp"
+#include "transcript.hpp"
 
 namespace paros_test {
 
 namespace {
 
 using namespace std::literals;
-
-// Every run writes all ten prompts and the heading, with no line break, before the listing.
-const std::string dialogue = "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:";
 
 struct Case {
     const char* name;
@@ -31,7 +29,7 @@ void PrintTo(const Case& c, std::ostream* os)
 
 const Case cases[] = {
     // The numbers themselves.
-    {"worked_example", "4\n7\n-2\n0\n13\n8\n8\n5\n10\n3\n", dialogue + "4,-2,0,8,8,10,", 0, ""},
+    {"worked_example", worked_example, dialogue + std::string(worked_listing), 0, ""},
     {"all_odd", "1\n3\n5\n7\n9\n11\n-1\n-3\n2147483647\n-2147483647\n", dialogue, 0, ""},
     {"zero_and_negatives", "0 -4 -3 -1 -6 -0 7 -2 -9 -8\n", dialogue + "0,-4,-6,0,-2,-8,", 0, ""},
     {"duplicates_in_input_order", "6 6 1 6 2 2 1 6 2 6\n", dialogue + "6,6,6,2,2,6,2,6,", 0, ""},

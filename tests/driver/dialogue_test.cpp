@@ -7,13 +7,13 @@
 
 #include "process.hpp"
 #include "target.hpp"
+#include "transcript.hpp"
 
 namespace paros_test {
 
 namespace {
 
-constexpr std::string_view worked_example[] = {"4", "7", "-2", "0", "13", "8", "8", "5", "10", "3"};
-constexpr std::string_view worked_listing = "a H halmaz elemei:4,-2,0,8,8,10,";
+constexpr std::string_view worked_numbers[] = {"4", "7", "-2", "0", "13", "8", "8", "5", "10", "3"};
 
 std::string prompt(int k)
 {
@@ -30,13 +30,13 @@ void type_number_by_number(Dialogue::Channel channel)
     for (int k = 1; k <= 10; ++k) {
         transcript += prompt(k);
         ASSERT_TRUE(program.await(transcript));
-        const std::string number(worked_example[k - 1]);
+        const std::string number(worked_numbers[k - 1]);
         program.type(number + "\n");
         if (channel == Dialogue::Channel::terminal)
             transcript += number + "\r\n";
     }
     EXPECT_EQ(program.finish(), exited(0));
-    EXPECT_EQ(program.written(), transcript + std::string(worked_listing));
+    EXPECT_EQ(program.written(), transcript + heading + std::string(worked_listing));
 }
 
 TEST(Dialogue, NumberByNumberThroughPipes)
@@ -50,8 +50,7 @@ TEST(Dialogue, AllNumbersOnOneLine)
     ASSERT_TRUE(program.await("j(1) ="));
     program.type("1 2 3 4 5 6 7 8 9 10\n");
     EXPECT_EQ(program.finish(), exited(0));
-    EXPECT_EQ(program.written(),
-              "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:2,4,6,8,10,");
+    EXPECT_EQ(program.written(), dialogue + "2,4,6,8,10,");
 }
 
 // Standard error shares the pipe here, so this also shows that the listing is out before the
@@ -66,8 +65,7 @@ TEST(Dialogue, InputEndsAtThirdPrompt)
     ASSERT_TRUE(program.await("j(1) =j(2) =j(3) ="));
     program.close_input();
     EXPECT_EQ(program.finish(), exited(1));
-    EXPECT_EQ(program.written(), "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:2,4," +
-                                     as_written("\nhiba: a bemenet veget ert a j(3) elott\n"));
+    EXPECT_EQ(program.written(), dialogue + "2,4," + as_written("\nhiba: a bemenet veget ert a j(3) elott\n"));
 }
 
 class Terminal : public testing::Test {

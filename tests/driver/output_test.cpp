@@ -12,12 +12,11 @@
 
 #include "process.hpp"
 #include "target.hpp"
+#include "transcript.hpp"
 
 namespace paros_test {
 
 namespace {
-
-constexpr std::string_view worked_example = "4\n7\n-2\n0\n13\n8\n8\n5\n10\n3\n";
 
 // Owns a file descriptor, so that a failed assertion leaks none.
 class Descriptor {
@@ -65,7 +64,6 @@ TEST(UnwritableOutput, FullDeviceAndBadInput)
 // listing does not. Only a flush before the exit status is settled notices that.
 TEST(UnwritableOutput, FileSizeLimitReachedByTheListing)
 {
-    const std::string prompts = "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =";
     const std::size_t limit = prompts.size() + 4;
     const Descriptor file(memfd_create("paros-stdout", MFD_CLOEXEC));
     ASSERT_GE(file.get(), 0);
