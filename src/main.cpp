@@ -1,27 +1,30 @@
 // paros: asks for ten whole numbers and lists the even ones among them.
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 int main()
 {
-    // Nothing here uses C stdio: unsynchronised, the streams buffer input themselves, which
-    // reads long input several times faster. Prompts are still flushed before every read.
-    std::ios::sync_with_stdio(false);
-
     int j[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}; // odd, so an element that no read has set is never listed
     int i;
-    int bad_read = 0;         // prompt number of the first read that failed, 0 while none has
-    bool input_ended = false; // whether that read found the input at its end
+    std::string failure; // the message for the first read that failed, empty while none has
 
     for (int k = 1; k <= 10; k++) {
         std::cout << "j(" << k << ") =";
         int n = 0;
         if (std::cin >> n) {
             j[k - 1] = n;
-        } else if (bad_read == 0) {
-            bad_read = k;
-            // A failed extraction stores the nearest limit for digits out of range and 0 otherwise.
-            input_ended = n == 0 && std::cin.eof();
+        } else if (failure.empty()) {
+            const std::string name = "j(" + std::to_string(k) + ")";
+            // The streams read through C stdio, which keeps whether the input itself failed. A failed
+            // extraction stores the nearest limit for digits out of range and 0 otherwise.
+            if (std::ferror(stdin))
+                failure = "\nhiba: a bemenet nem olvashato\n";
+            else if (n == 0 && std::cin.eof())
+                failure = "\nhiba: a bemenet veget ert a " + name + " elott\n";
+            else
+                failure = "\nhiba: " + name + " nem ervenyes egesz szam\n";
         }
     }
 
@@ -35,13 +38,10 @@ int main()
 
     // Flush here rather than at exit, so that output that could not be written is noticed.
     std::cout.flush();
-    if (bad_read != 0) {
-        if (input_ended)
-            std::cerr << "\nhiba: a bemenet veget ert a j(" << bad_read << ") elott\n";
-        else
-            std::cerr << "\nhiba: j(" << bad_read << ") nem ervenyes egesz szam\n";
-    }
+    // One insertion for each message, so that it reaches standard error whole.
+    if (!failure.empty())
+        std::cerr << failure;
     if (!std::cout)
         std::cerr << "\nhiba: a kimenet nem irhato\n";
-    return bad_read == 0 && std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
+    return failure.empty() && std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,10 +1,17 @@
 // The dialogue as it happens: each prompt must be out before the program waits for its number.
+#include <array>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "descriptor.hpp"
 #include "process.hpp"
 #include "target.hpp"
 #include "transcript.hpp"
@@ -95,6 +102,35 @@ TEST_F(Terminal, EndOfInputKeyAtSecondPrompt)
     EXPECT_EQ(program.written(),
               "j(1) =8\r\nj(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:8,"
               "\r\nhiba: a bemenet veget ert a j(2) elott\r\n");
+}
+
+// A terminal that hangs up while the program waits to see whether 12 goes on: the digits it
+// has stand, as at the end of the input, and the input is reported as unreadable. The terminal
+// is raw, so the digits arrive without a line end, and not the program's controlling one, so
+// no SIGHUP comes with the hang-up.
+TEST_F(Terminal, HangUpAfterDigits)
+{
+    Descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_GE(master.get(), 0);
+    std::array<char, 64> name{};
+    ASSERT_EQ(grantpt(master.get()), 0);
+    ASSERT_EQ(unlockpt(master.get()), 0);
+    ASSERT_EQ(ptsname_r(master.get(), name.data(), name.size()), 0);
+    const Descriptor terminal(open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    ASSERT_GE(terminal.get(), 0);
+    termios mode{};
+    ASSERT_EQ(tcgetattr(terminal.get(), &mode), 0);
+    cfmakeraw(&mode);
+    ASSERT_EQ(tcsetattr(terminal.get(), TCSANOW, &mode), 0);
+    // Typed before the program starts, all of it comes with the program's first read.
+    constexpr std::string_view typed = "2 4 12";
+    ASSERT_EQ(write(master.get(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+
+    Dialogue program(target().command, terminal.get());
+    ASSERT_TRUE(program.await("j(1) =j(2) =j(3) ="));
+    master.reset();
+    EXPECT_EQ(program.finish(), exited(1));
+    EXPECT_EQ(program.written(), dialogue + "2,4,12,\nhiba: a bemenet nem olvashato\n");
 }
 
 // The program installs no handler of its own: an interrupt ends it the default way.

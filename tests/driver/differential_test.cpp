@@ -1,5 +1,5 @@
 // Generated inputs, each run through the program and through the reading model: both must agree
-// on every byte and on the exit status.
+// on every byte, on the exit status and on what stays unread.
 #include <algorithm>
 #include <array>
 #include <random>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "descriptor.hpp"
 #include "process.hpp"
 #include "reading_model.hpp"
 #include "target.hpp"
@@ -76,14 +77,25 @@ std::string generated_input(std::uint32_t seed)
     return input;
 }
 
+// Each input comes from a file, so that what the program leaves unread can be checked too: on
+// Linux the C library leaves a file's offset just past the last byte the program took.
 TEST(Differential, AgreesWithTheReadingModel)
 {
     const std::uint32_t first = target().seed;
     for (int index = 0; index < target().random_inputs; ++index) {
         const std::uint32_t seed = first + static_cast<std::uint32_t>(index);
         const std::string input = generated_input(seed);
-        ASSERT_EQ(run(target().command, input), expected_run(input, target().windows))
-            << "input " << escaped(input) << "\n  repeat it with --seed=" << seed << " --random-inputs=1";
+        const Expected expected = expected_run(input, target().windows);
+        const Descriptor file(file_holding(input));
+        ASSERT_GE(file.get(), 0);
+        const Outcome outcome = run(target().command, "", {.in = file.get()});
+        const std::string rest = rest_of(file);
+        const std::string repeat =
+            "input " + escaped(input) + "\n  repeat it with --seed=" + std::to_string(seed) + " --random-inputs=1";
+        ASSERT_EQ(outcome, expected.outcome) << repeat;
+        if (!target().windows) {
+            ASSERT_EQ(escaped(rest), escaped(input.substr(expected.taken))) << "left unread; " << repeat;
+        }
     }
 }
 

@@ -82,5 +82,10 @@ int main(int argc, char** argv)
         std::perror("paros_e2e: SIGPIPE");
         return 2;
     }
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // A run whose every test skipped itself did not pass: CTest shows it as skipped.
+    const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
+    if (failed == 0 && tests.test_to_run_count() > 0 && tests.skipped_test_count() == tests.test_to_run_count())
+        return paros_test::all_skipped;
+    return failed;
 }

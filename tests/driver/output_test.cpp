@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "descriptor.hpp"
 #include "process.hpp"
 #include "target.hpp"
 #include "transcript.hpp"
@@ -18,29 +19,9 @@ namespace paros_test {
 
 namespace {
 
-// Owns a file descriptor, so that a failed assertion leaks none.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    [[nodiscard]] int get() const { return fd_; }
-    void reset()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
 Outcome run_into(const Descriptor& output, std::string_view input)
 {
-    return run(target().command, input, output.get());
+    return run(target().command, input, {.out = output.get()});
 }
 
 TEST(UnwritableOutput, FullDevice)
@@ -73,7 +54,7 @@ TEST(UnwritableOutput, FileSizeLimitReachedByTheListing)
     // Ignored, the signal stays ignored in the program, and a write past the limit just fails.
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_NE(previous, SIG_ERR);
-    const Outcome outcome = run(limited, worked_example, file.get());
+    const Outcome outcome = run(limited, worked_example, {.out = file.get()});
     EXPECT_NE(std::signal(SIGXFSZ, previous), SIG_ERR);
     EXPECT_EQ(outcome, (Outcome{"", as_written("\nhiba: a kimenet nem irhato\n"), exited(1)}));
 

@@ -62,13 +62,15 @@ void close_fd(int& fd)
     _exit(127);
 }
 
+// `in` may be `closed`: the program then starts with no standard input at all.
 pid_t spawn(const Command& command, int in, int out, int err)
 {
     const pid_t pid = fork();
     if (pid < 0)
         fail_system("fork");
     if (pid == 0) {
-        if (dup2(in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
+        const bool input_set = in == closed ? close(STDIN_FILENO) == 0 : dup2(in, STDIN_FILENO) >= 0;
+        if (!input_set || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
             _exit(127);
         exec_program(command);
     }
@@ -188,25 +190,32 @@ std::string escaped(std::string_view bytes)
     return text + "\"";
 }
 
-Outcome run(const Command& command, std::string_view input, int stdout_fd)
+Outcome run(const Command& command, std::string_view input, const Streams& streams)
 {
     Pipe in;
     Pipe out;
     Pipe err;
-    const pid_t pid = spawn(command, in.read, stdout_fd >= 0 ? stdout_fd : out.write, err.write);
+    const auto given = [](int stream, int own) { return stream == own_pipe ? own : stream; };
+    const pid_t pid =
+        spawn(command, given(streams.in, in.read), given(streams.out, out.write), given(streams.err, err.write));
     close_fd(in.read);
     close_fd(out.write);
     close_fd(err.write);
-    if (stdout_fd >= 0)
+    if (streams.in != own_pipe)
+        close_fd(in.write);
+    if (streams.out != own_pipe)
         close_fd(out.read);
-    fcntl(in.write, F_SETFL, O_NONBLOCK);
+    if (streams.err != own_pipe)
+        close_fd(err.read);
+    if (in.write >= 0)
+        fcntl(in.write, F_SETFL, O_NONBLOCK);
 
     const auto deadline = Clock::now() + run_timeout;
     Outcome outcome{{}, {}, exited(0)};
     std::size_t sent = 0;
     if (input.empty())
         close_fd(in.write);
-    while ((out.read >= 0 || err.read >= 0) && Clock::now() < deadline) {
+    while ((in.write >= 0 || out.read >= 0 || err.read >= 0) && Clock::now() < deadline) {
         std::array<pollfd, 3> polled{{{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}}};
         if (poll(polled.data(), polled.size(), milliseconds_until(deadline)) < 0 && errno != EINTR)
             fail_system("poll");
@@ -247,6 +256,14 @@ Dialogue::Dialogue(const Command& command, Channel channel) : terminal_(channel 
     close(in.read);
     close(out.write);
     to_program_ = in.write;
+    from_program_ = out.read;
+}
+
+Dialogue::Dialogue(const Command& command, int input)
+{
+    Pipe out;
+    pid_ = spawn(command, input, out.write, out.write);
+    close(out.write);
     from_program_ = out.read;
 }
 

@@ -44,9 +44,20 @@ std::string escaped(std::string_view bytes);
 // waiting for input it will never get fails the test instead of hanging it.
 inline constexpr std::chrono::seconds run_timeout{30};
 
+// What a run gives the program as its standard streams: a pipe of the run's own, a descriptor
+// of the caller's, or, for standard input, no open descriptor at all.
+inline constexpr int own_pipe = -1;
+inline constexpr int closed = -2;
+struct Streams {
+    int in = own_pipe;
+    int out = own_pipe;
+    int err = own_pipe;
+};
+
 // Feeds `input` to the program's standard input, then closes it, and collects both output
-// streams until the program ends. Standard output goes to `stdout_fd` instead when it is given.
-Outcome run(const Command& command, std::string_view input, int stdout_fd = -1);
+// streams until the program ends. A stream that `streams` gives elsewhere is neither fed nor
+// collected.
+Outcome run(const Command& command, std::string_view input, const Streams& streams = {});
 
 // The program in a dialogue: its standard input on a pipe and both output streams on one
 // other, or all three on a pseudo-terminal that echoes what is typed, as a console does.
@@ -55,6 +66,8 @@ public:
     enum class Channel { pipes, terminal };
 
     Dialogue(const Command& command, Channel channel);
+    // Standard input on `input`, left to the caller; both output streams on one pipe.
+    Dialogue(const Command& command, int input);
     ~Dialogue();
     Dialogue(const Dialogue&) = delete;
     Dialogue& operator=(const Dialogue&) = delete;
@@ -62,6 +75,7 @@ public:
     // Waits until everything the program has written so far is exactly `transcript`; fails
     // when it writes other or more bytes, or falls silent for too long.
     [[nodiscard]] testing::AssertionResult await(std::string_view transcript);
+    // Only for a dialogue over one of its own channels.
     void type(std::string_view bytes);
     void close_input();
     // Reads the program's output to its end, then waits for it to exit.
@@ -74,7 +88,7 @@ private:
     pid_t pid_ = -1;
     int to_program_ = -1;
     int from_program_ = -1;
-    bool terminal_;
+    bool terminal_ = false;
     std::string written_;
 };
 

@@ -56,7 +56,7 @@ Read read_number(std::string_view input, std::size_t& at, std::int64_t& value)
 
 } // namespace
 
-Outcome expected_run(std::string_view input, bool windows)
+Expected expected_run(std::string_view input, bool windows)
 {
     if (windows)
         input = input.substr(0, input.find('\x1a')); // text mode reads Ctrl-Z as the end of input
@@ -86,7 +86,7 @@ Outcome expected_run(std::string_view input, bool windows)
     }
     if (windows)
         outcome.err = windows_text(outcome.err);
-    return outcome;
+    return {outcome, at};
 }
 
 } // namespace paros_test

@@ -18,6 +18,10 @@ struct Target {
 
 const Target& target();
 
+// The driver's exit status when every test it ran skipped itself, the SKIP_RETURN_CODE of its
+// CTest tests.
+inline constexpr int all_skipped = 77;
+
 // `text` as the program puts it on standard error: Windows text mode writes a line feed as
 // CR LF.
 std::string as_written(std::string_view text);
