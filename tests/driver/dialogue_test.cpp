@@ -1,11 +1,15 @@
 // The dialogue as it happens: each prompt must be out before the program waits for its number.
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -104,10 +108,21 @@ TEST_F(Terminal, EndOfInputKeyAtSecondPrompt)
               "\r\nhiba: a bemenet veget ert a j(2) elott\r\n");
 }
 
+// Whether process `pid` waits in a read of its standard input, as Linux shows it in /proc.
+bool waits_for_input(pid_t pid)
+{
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string descriptor;
+    call >> number >> descriptor;
+    return number == SYS_read && descriptor == "0x0";
+}
+
 // A terminal that hangs up while the program waits to see whether 12 goes on: the digits it
 // has stand, as at the end of the input, and the input is reported as unreadable. The terminal
 // is raw, so the digits arrive without a line end, and not the program's controlling one, so
-// no SIGHUP comes with the hang-up.
+// no SIGHUP comes with the hang-up. Only a read that is waiting at the hang-up fails; one that
+// starts after it finds the end of the input.
 TEST_F(Terminal, HangUpAfterDigits)
 {
     Descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -128,6 +143,10 @@ TEST_F(Terminal, HangUpAfterDigits)
 
     Dialogue program(target().command, terminal.get());
     ASSERT_TRUE(program.await("j(1) =j(2) =j(3) ="));
+    const auto deadline = std::chrono::steady_clock::now() + run_timeout;
+    while (!waits_for_input(program.pid()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waits_for_input(program.pid()));
     master.reset();
     EXPECT_EQ(program.finish(), exited(1));
     EXPECT_EQ(program.written(), dialogue + "2,4,12,\nhiba: a bemenet nem olvashato\n");

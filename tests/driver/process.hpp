@@ -81,6 +81,7 @@ public:
     // Reads the program's output to its end, then waits for it to exit.
     Status finish();
     [[nodiscard]] const std::string& written() const { return written_; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
 
 private:
     bool read_some(std::chrono::steady_clock::time_point deadline);
