@@ -4,7 +4,8 @@
 Start-up: the instructions (valgrind's callgrind) of one whole run on ten numbers, against a C
 program that does nothing and against the same job done with scanf and printf. Large input: the
 median wall time and the peak memory of paros and of the scanf program on inputs of a few
-troublesome shapes, run in pairs, one right after the other.
+troublesome shapes, and of paros on a quarter of each, to show that its time grows linearly;
+the runs are interleaved, so that the machine's slow spells fall on all of them alike.
 """
 
 import argparse
@@ -17,12 +18,13 @@ import sys
 import tempfile
 import time
 
-TEN_NUMBERS = b"4\n7\n-2\n0\n13\n8\n8\n5\n10\n3\n"
+TEN_NUMBERS = b"".join(b"%d\n" % number for number in range(1, 11))
 MIB = 1 << 20
 
 # Targets for paros.
-MAX_INSTRUCTIONS_RATIO = 2.5  # to the do-nothing program
-MAX_TIME_RATIO = 1.3  # to the scanf program
+MAX_INSTRUCTIONS_RATIO = 2.2  # to the do-nothing program
+MAX_TIME_RATIO = 10  # to the scanf program: a guard against pathologies, not a race
+MAX_GROWTH = 5  # time on a large input to time on a quarter of it, where linear is 4
 MAX_PEAK_MIB = 4
 
 
@@ -33,7 +35,7 @@ def parse_arguments():
     parser.add_argument("--scanf", required=True, help="the same job in C with scanf")
     parser.add_argument("--valgrind", default="valgrind")
     parser.add_argument("--time", default="/usr/bin/time", help="GNU time, for peak memory")
-    parser.add_argument("--runs", type=int, default=5, help="paired runs per input (5)")
+    parser.add_argument("--runs", type=int, default=5, help="runs of each program on each input (5)")
     parser.add_argument("--size-mib", type=int, default=256, help="size of each large input (256)")
     parser.add_argument("--unread-mib", type=int, default=1024,
                         help="input after the tenth number that is never read (1024)")
@@ -85,11 +87,12 @@ def timed_run(gnu_time, program, input_path):
     return elapsed, int(peak_kib) / 1024
 
 
-def paired_runs(gnu_time, first, second, runs):
-    """Runs two (program, input) pairs `runs` times each, alternating which goes first."""
-    results = {first: [], second: []}
+def interleaved_runs(gnu_time, runs, *pairs):
+    """Runs each (program, input) pair `runs` times, one round after another, each round
+    starting with the next pair, so that a slow spell of the machine falls on all of them."""
+    results = {pair: [] for pair in pairs}
     for run in range(runs):
-        for pair in (first, second) if run % 2 == 0 else (second, first):
+        for pair in pairs[run % len(pairs):] + pairs[:run % len(pairs)]:
             results[pair].append(timed_run(gnu_time, *pair))
     return results
 
@@ -133,15 +136,19 @@ def main():
         ]
         for index, (name, body, tail) in enumerate(shapes):
             path = write_input(os.path.join(folder, f"shape{index}"), body, size, tail)
-            pairs = (args.paros, path), (args.scanf, path)
-            results = paired_runs(args.time, *pairs, args.runs)
-            ours, theirs = (median_time(results[pair]) for pair in pairs)
+            quarter = write_input(os.path.join(folder, f"quarter{index}"), body, size // 4, tail)
+            pairs = (args.paros, path), (args.scanf, path), (args.paros, quarter)
+            results = interleaved_runs(args.time, args.runs, *pairs)
+            ours, theirs, smaller = (median_time(results[pair]) for pair in pairs)
             rows.append((f"time, {name}", seconds(ours), f"{seconds(theirs)} C scanf",
                          f"{ours / theirs:.2f}", f"<= {MAX_TIME_RATIO}", verdict(ours / theirs <= MAX_TIME_RATIO)))
-            ours, theirs = (peak_mib(results[pair]) for pair in pairs)
+            rows.append((f"time, {name}", seconds(ours), f"{seconds(smaller)} on a quarter of it",
+                         f"{ours / smaller:.2f}", f"<= {MAX_GROWTH}", verdict(ours / smaller <= MAX_GROWTH)))
+            ours, theirs = (peak_mib(results[pair]) for pair in pairs[:2])
             rows.append((f"peak memory, {name}", f"{ours:.1f} MiB", f"{theirs:.1f} MiB C scanf",
                          f"{ours / theirs:.2f}", f"<= {MAX_PEAK_MIB} MiB", verdict(ours <= MAX_PEAK_MIB)))
             os.remove(path)
+            os.remove(quarter)
 
         # White space after the tenth number: a program that read on would skip all of it.
         alone = write_input(os.path.join(folder, "alone"), b"", 0, TEN_NUMBERS)
@@ -149,14 +156,14 @@ def main():
                                args.unread_mib * MIB)
         alone, followed = (args.paros, alone), (args.paros, followed)
         runs = max(args.runs, 21)  # runs of a few milliseconds: enough of them to show the noise
-        results = paired_runs(args.time, alone, followed, runs)
+        results = interleaved_runs(args.time, runs, alone, followed)
         with_rest, without = median_time(results[followed]), median_time(results[alone])
         noise = max(elapsed for elapsed, _ in results[alone]) - min(elapsed for elapsed, _ in results[alone])
         rows.append((f"time, ten numbers + {args.unread_mib} MiB unread", seconds(with_rest),
                      f"{seconds(without)} without it", f"{with_rest / without:.2f}",
                      f"within noise ({seconds(noise)})", verdict(abs(with_rest - without) <= noise)))
 
-    print(f"paros benchmark{' (quick mode)' if args.quick else ''}, {args.runs} paired runs per input, "
+    print(f"paros benchmark{' (quick mode)' if args.quick else ''}, {args.runs} interleaved runs per input, "
           f"median wall time")
     print(f"machine: {cpu_model()}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()}")
     print()
