@@ -6,6 +6,7 @@
 
 #include "process.hpp"
 #include "target.hpp"
+#include "text_mode.hpp"
 #include "transcript.hpp"
 
 namespace paros_test {
@@ -27,6 +28,8 @@ void PrintTo(const Case& c, std::ostream* os)
     *os << c.name << ' ' << escaped(c.input);
 }
 
+const std::string worked_example_crlf = windows_text(worked_example);
+
 const Case cases[] = {
     // The numbers themselves.
     {"worked_example", worked_example, dialogue + std::string(worked_listing), 0, ""},
@@ -43,7 +46,7 @@ const Case cases[] = {
     // Separators and line ends.
     {"every_white_space_byte", " \t\n\v\f\r2\t4\n6\v8\f10\r12 14\n\n\t \r\n16\f\v\r18 \t20\n",
      dialogue + "2,4,6,8,10,12,14,16,18,20,", 0, ""},
-    {"crlf_line_ends", "4\r\n7\r\n-2\r\n0\r\n13\r\n8\r\n8\r\n5\r\n10\r\n3\r\n", dialogue + "4,-2,0,8,8,10,", 0, ""},
+    {"crlf_line_ends", worked_example_crlf, dialogue + std::string(worked_listing), 0, ""},
     {"last_number_ends_the_input", "1 3 5 7 9 11 13 15 17 -20", dialogue + "-20,", 0, ""},
     {"more_than_ten_numbers", "2 4 6 8 10 12 14 16 18 20\n22 24\nnot a number\n",
      dialogue + "2,4,6,8,10,12,14,16,18,20,", 0, ""},

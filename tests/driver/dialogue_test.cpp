@@ -24,13 +24,6 @@ namespace paros_test {
 
 namespace {
 
-constexpr std::string_view worked_numbers[] = {"4", "7", "-2", "0", "13", "8", "8", "5", "10", "3"};
-
-std::string prompt(int k)
-{
-    return "j(" + std::to_string(k) + ") =";
-}
-
 // Sends each number of the worked example only once its prompt has arrived, and nothing after
 // the tenth: a missing flush times out, and a program that waited for more input would never
 // end. A terminal echoes each number with its line end, as CR LF.
@@ -38,10 +31,12 @@ void type_number_by_number(Dialogue::Channel channel)
 {
     Dialogue program(target().command, channel);
     std::string transcript;
+    std::string_view lines = worked_example;
     for (int k = 1; k <= 10; ++k) {
         transcript += prompt(k);
         ASSERT_TRUE(program.await(transcript));
-        const std::string number(worked_numbers[k - 1]);
+        const std::string number(lines.substr(0, lines.find('\n')));
+        lines.remove_prefix(number.size() + 1);
         program.type(number + "\n");
         if (channel == Dialogue::Channel::terminal)
             transcript += number + "\r\n";
@@ -100,12 +95,12 @@ TEST_F(Terminal, EndOfInputKeyAtSecondPrompt)
     Dialogue program(target().command, Dialogue::Channel::terminal);
     ASSERT_TRUE(program.await("j(1) ="));
     program.type("8\n");
-    ASSERT_TRUE(program.await("j(1) =8\r\nj(2) ="));
+    const std::string echoed = prompt(1) + "8\r\n";
+    ASSERT_TRUE(program.await(echoed + prompt(2)));
     program.close_input();
     EXPECT_EQ(program.finish(), exited(1));
     EXPECT_EQ(program.written(),
-              "j(1) =8\r\nj(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =a H halmaz elemei:8,"
-              "\r\nhiba: a bemenet veget ert a j(2) elott\r\n");
+              echoed + dialogue.substr(prompt(1).size()) + "8,\r\nhiba: a bemenet veget ert a j(2) elott\r\n");
 }
 
 // Whether process `pid` waits in a read of its standard input, as Linux shows it in /proc.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text_mode.hpp"
+#include "transcript.hpp"
 
 namespace paros_test {
 
@@ -67,7 +68,7 @@ Expected expected_run(std::string_view input, bool windows)
     std::size_t at = 0;
     bool reading = true;
     for (int k = 1; k <= 10; ++k) {
-        outcome.out += "j(" + std::to_string(k) + ") =";
+        outcome.out += prompt(k);
         if (!reading)
             continue;
         const Read read = read_number(input, at, numbers[static_cast<std::size_t>(k - 1)]);
@@ -79,7 +80,7 @@ Expected expected_run(std::string_view input, bool windows)
                                                 : "\nhiba: " + name + " nem ervenyes egesz szam\n";
         outcome.status = exited(1);
     }
-    outcome.out += "a H halmaz elemei:";
+    outcome.out += heading;
     for (const std::int64_t number : numbers) {
         if (number % 2 == 0)
             outcome.out += std::to_string(number) + ",";
