@@ -19,11 +19,12 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     [[nodiscard]] int get() const { return fd_; }
-    void reset()
+    // Closes the descriptor owned so far, and owns `fd` from now on.
+    void reset(int fd = -1)
     {
         if (fd_ >= 0)
             close(fd_);
-        fd_ = -1;
+        fd_ = fd;
     }
 
 private:

@@ -113,36 +113,61 @@ bool waits_for_input(pid_t pid)
     return number == SYS_read && descriptor == "0x0";
 }
 
+bool comes_to_wait_for_input(pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + run_timeout;
+    while (!waits_for_input(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return waits_for_input(pid);
+}
+
+// A pseudo-terminal in raw mode, so that what is typed arrives as it is, with no line end
+// needed and no echo, and opened as no process's controlling terminal.
+class RawTerminal {
+public:
+    RawTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC))
+    {
+        std::array<char, 64> name{};
+        if (master_.get() < 0 || grantpt(master_.get()) != 0 || unlockpt(master_.get()) != 0 ||
+            ptsname_r(master_.get(), name.data(), name.size()) != 0)
+            return;
+        terminal_.reset(open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        termios mode{};
+        if (terminal_.get() < 0 || tcgetattr(terminal_.get(), &mode) != 0)
+            return;
+        cfmakeraw(&mode);
+        raw_ = tcsetattr(terminal_.get(), TCSANOW, &mode) == 0;
+    }
+
+    [[nodiscard]] bool ready() const { return raw_; }
+    [[nodiscard]] int terminal() const { return terminal_.get(); }
+    [[nodiscard]] bool type(std::string_view bytes) const
+    {
+        return write(master_.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    void hang_up() { master_.reset(); }
+
+private:
+    Descriptor master_;
+    Descriptor terminal_{-1};
+    bool raw_ = false;
+};
+
 // A terminal that hangs up while the program waits to see whether 12 goes on: the digits it
-// has stand, as at the end of the input, and the input is reported as unreadable. The terminal
-// is raw, so the digits arrive without a line end, and not the program's controlling one, so
-// no SIGHUP comes with the hang-up. Only a read that is waiting at the hang-up fails; one that
-// starts after it finds the end of the input.
+// has stand, as at the end of the input, and the input is reported as unreadable. As it is not
+// the program's controlling terminal, no SIGHUP comes with the hang-up. Only a read that waits
+// at the hang-up fails; one that starts after it finds the end of the input.
 TEST_F(Terminal, HangUpAfterDigits)
 {
-    Descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    ASSERT_GE(master.get(), 0);
-    std::array<char, 64> name{};
-    ASSERT_EQ(grantpt(master.get()), 0);
-    ASSERT_EQ(unlockpt(master.get()), 0);
-    ASSERT_EQ(ptsname_r(master.get(), name.data(), name.size()), 0);
-    const Descriptor terminal(open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    ASSERT_GE(terminal.get(), 0);
-    termios mode{};
-    ASSERT_EQ(tcgetattr(terminal.get(), &mode), 0);
-    cfmakeraw(&mode);
-    ASSERT_EQ(tcsetattr(terminal.get(), TCSANOW, &mode), 0);
+    RawTerminal terminal;
+    ASSERT_TRUE(terminal.ready());
     // Typed before the program starts, all of it comes with the program's first read.
-    constexpr std::string_view typed = "2 4 12";
-    ASSERT_EQ(write(master.get(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ASSERT_TRUE(terminal.type("2 4 12"));
 
-    Dialogue program(target().command, terminal.get());
+    Dialogue program(target().command, terminal.terminal());
     ASSERT_TRUE(program.await("j(1) =j(2) =j(3) ="));
-    const auto deadline = std::chrono::steady_clock::now() + run_timeout;
-    while (!waits_for_input(program.pid()) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(waits_for_input(program.pid()));
-    master.reset();
+    ASSERT_TRUE(comes_to_wait_for_input(program.pid()));
+    terminal.hang_up();
     EXPECT_EQ(program.finish(), exited(1));
     EXPECT_EQ(program.written(), dialogue + "2,4,12,\nhiba: a bemenet nem olvashato\n");
 }

@@ -92,11 +92,12 @@ protected:
 // As a shell runs `{ paros; cat; } < file`: cat must get exactly what paros did not take.
 TEST_P(UnreadInput, NextReaderGetsTheRest)
 {
-    const Descriptor file(file_holding(GetParam().input));
+    const Rest& rest = GetParam();
+    const Descriptor file(file_holding(rest.input));
     ASSERT_GE(file.get(), 0);
     Command then_cat = {"sh", "-c", "\"$@\"; status=$?; cat; exit $status", "sh"};
     then_cat.insert(then_cat.end(), target().command.begin(), target().command.end());
-    EXPECT_EQ(run(then_cat, "", {.in = file.get()}), GetParam().outcome);
+    EXPECT_EQ(run(then_cat, "", {.in = file.get()}), rest.outcome);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadInput, testing::ValuesIn(rests),

@@ -129,6 +129,28 @@ bool drain(int fd, std::string& sink)
     return false;
 }
 
+// The descriptor that the program gets for one of its streams: `given`, or else the program's
+// end of a pipe of the run's own, whose two ends are closed when it is not needed.
+int program_end(int given, int& program_end_of_pipe, int& our_end_of_pipe)
+{
+    if (given == own_pipe)
+        return program_end_of_pipe;
+    close_fd(program_end_of_pipe);
+    close_fd(our_end_of_pipe);
+    return given;
+}
+
+// Writes what the pipe `fd` takes of `input` from `sent` on; closes it once all is sent.
+void feed(int& fd, std::string_view input, std::size_t& sent)
+{
+    const ssize_t put = write(fd, input.data() + sent, input.size() - sent);
+    if (put > 0)
+        sent += static_cast<std::size_t>(put);
+    // A program that stops reading early closes the pipe: the rest of the input is moot.
+    if (sent == input.size() || (put < 0 && errno != EAGAIN && errno != EINTR))
+        close_fd(fd);
+}
+
 } // namespace
 
 Status exited(int code)
@@ -195,18 +217,12 @@ Outcome run(const Command& command, std::string_view input, const Streams& strea
     Pipe in;
     Pipe out;
     Pipe err;
-    const auto given = [](int stream, int own) { return stream == own_pipe ? own : stream; };
     const pid_t pid =
-        spawn(command, given(streams.in, in.read), given(streams.out, out.write), given(streams.err, err.write));
+        spawn(command, program_end(streams.in, in.read, in.write), program_end(streams.out, out.write, out.read),
+              program_end(streams.err, err.write, err.read));
     close_fd(in.read);
     close_fd(out.write);
     close_fd(err.write);
-    if (streams.in != own_pipe)
-        close_fd(in.write);
-    if (streams.out != own_pipe)
-        close_fd(out.read);
-    if (streams.err != own_pipe)
-        close_fd(err.read);
     if (in.write >= 0)
         fcntl(in.write, F_SETFL, O_NONBLOCK);
 
@@ -219,14 +235,8 @@ Outcome run(const Command& command, std::string_view input, const Streams& strea
         std::array<pollfd, 3> polled{{{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}}};
         if (poll(polled.data(), polled.size(), milliseconds_until(deadline)) < 0 && errno != EINTR)
             fail_system("poll");
-        if (polled[0].revents != 0) {
-            const ssize_t put = write(in.write, input.data() + sent, input.size() - sent);
-            if (put > 0)
-                sent += static_cast<std::size_t>(put);
-            // A program that stops reading early closes the pipe: the rest of the input is moot.
-            if (sent == input.size() || (put < 0 && errno != EAGAIN && errno != EINTR))
-                close_fd(in.write);
-        }
+        if (polled[0].revents != 0)
+            feed(in.write, input, sent);
         if (polled[1].revents != 0 && !drain(out.read, outcome.out))
             close_fd(out.read);
         if (polled[2].revents != 0 && !drain(err.read, outcome.err))
