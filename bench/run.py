@@ -2,7 +2,8 @@
 """Measures paros against two C yardsticks and prints one table.
 
 Start-up: the instructions (valgrind's callgrind) of one whole run on ten numbers, against a C
-program that does nothing and against the same job done with scanf and printf. Large input: the
+program that does nothing and against the same job done with scanf and printf. Size: paros and
+the scanf program, stripped. Large input: the
 median wall time and the peak memory of paros and of the scanf program on inputs of a few
 troublesome shapes, and of paros on a quarter of each, to show that its time grows linearly;
 the runs are interleaved, so that the machine's slow spells fall on all of them alike.
@@ -34,6 +35,7 @@ def parse_arguments():
     parser.add_argument("--noop", required=True, help="the do-nothing C program")
     parser.add_argument("--scanf", required=True, help="the same job in C with scanf")
     parser.add_argument("--valgrind", default="valgrind")
+    parser.add_argument("--strip", default="strip", help="strip, for the sizes of the stripped programs")
     parser.add_argument("--time", default="/usr/bin/time", help="GNU time, for peak memory")
     parser.add_argument("--runs", type=int, default=5, help="runs of each program on each input (5)")
     parser.add_argument("--size-mib", type=int, default=256, help="size of each large input (256)")
@@ -56,6 +58,14 @@ def instructions(valgrind, program):
     if collected is None:
         sys.exit(f"bench: no instruction count from callgrind for {program}")
     return int(collected.group(1))
+
+
+def stripped_size(strip, program):
+    """Size in bytes of `program` without its symbol table, as it is installed."""
+    with tempfile.TemporaryDirectory(prefix="paros-bench-") as folder:
+        stripped = os.path.join(folder, "stripped")
+        subprocess.run([strip, "-o", stripped, program], check=True)
+        return os.path.getsize(stripped)
 
 
 def write_input(path, body_byte, body_size, tail, after=b"", after_size=0):
@@ -125,6 +135,10 @@ def main():
                  verdict(paros / noop <= MAX_INSTRUCTIONS_RATIO)))
     rows.append(("instructions, ten numbers", f"{paros:,}", f"{c_job:,} C scanf",
                  f"{paros / c_job:.2f}", "", ""))
+
+    ours, theirs = stripped_size(args.strip, args.paros), stripped_size(args.strip, args.scanf)
+    rows.append(("stripped size", f"{ours / 1000:,.1f} kB", f"{theirs / 1000:,.1f} kB C scanf",
+                 f"{ours / theirs:.2f}", "", ""))
 
     size = args.size_mib * MIB
     numbers = b"7 2 3 4 5 6 7 8 9 10\n"

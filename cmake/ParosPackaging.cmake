@@ -74,7 +74,6 @@ they were entered, each followed by a comma, after the heading
 as C++ reads an int, and reports input that ends early, cannot be read or
 holds no valid number, and output that cannot be written.")
 set(CPACK_RESOURCE_FILE_README "${PROJECT_SOURCE_DIR}/README.md")
-set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
