@@ -113,6 +113,7 @@ bool waits_for_input(pid_t pid)
     return number == SYS_read && descriptor == "0x0";
 }
 
+// Waits until process `pid` waits for input; false if it does not within the run timeout.
 bool comes_to_wait_for_input(pid_t pid)
 {
     const auto deadline = std::chrono::steady_clock::now() + run_timeout;
