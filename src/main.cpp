@@ -13,12 +13,14 @@ int main()
     for (int k = 1; k <= 10; k++) {
         std::cout << "j(" << k << ") =";
         int n = 0;
-        if (std::cin >> n) {
+        const bool taken = static_cast<bool>(std::cin >> n);
+        if (taken)
             j[k - 1] = n;
-        } else if (failure.empty()) {
+        // The streams read through C stdio, which keeps whether the input itself failed. It may
+        // fail right after a number's digits, which then stand, but the number may have gone on.
+        if (failure.empty() && (!taken || std::ferror(stdin))) {
             const std::string name = "j(" + std::to_string(k) + ")";
-            // The streams read through C stdio, which keeps whether the input itself failed. A failed
-            // extraction stores the nearest limit for digits out of range and 0 otherwise.
+            // A failed extraction stores the nearest limit for digits out of range and 0 otherwise.
             if (std::ferror(stdin))
                 failure = "\nhiba: a bemenet nem olvashato\n";
             else if (n == 0 && std::cin.eof())

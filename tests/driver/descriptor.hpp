@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ public:
             close(fd_);
         fd_ = fd;
     }
+    // Gives up the descriptor, which the caller owns from now on.
+    [[nodiscard]] int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

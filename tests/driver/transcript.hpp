@@ -13,6 +13,15 @@ inline std::string prompt(int k)
     return "j(" + std::to_string(k) + ") =";
 }
 
+// The prompts for the first `count` numbers, when the input is not echoed.
+inline std::string first_prompts(int count)
+{
+    std::string written;
+    for (int k = 1; k <= count; ++k)
+        written += prompt(k);
+    return written;
+}
+
 // All ten prompts, with no line break between them when the input is not echoed.
 inline const std::string prompts = "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =";
 inline const std::string heading = "a H halmaz elemei:";
