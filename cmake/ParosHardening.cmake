@@ -1,6 +1,8 @@
-# The hardening that Debian gives every program it builds, and the dropping of unused code,
-# each where the toolchain has it.
+# The hardening that Debian gives every program it builds, and the dropping of unused code, each
+# where the toolchain has it. Hardening of a kind that the builder's own flags already choose, at
+# whatever level, is left as they chose it.
 include(CheckCompilerFlag)
+include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
@@ -23,6 +25,10 @@ function(paros_supported_flags out kind)
     set(${out} ${supported} PARENT_SCOPE)
 endfunction()
 
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+set(builder_compile_flags " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ")
+set(builder_link_flags " ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}} ")
+
 paros_supported_flags(paros_size_compile_flags COMPILER -ffunction-sections -fdata-sections)
 paros_supported_flags(paros_size_link_flags LINKER -Wl,--gc-sections)
 if(WIN32)
@@ -30,9 +36,28 @@ if(WIN32)
     # Windows probes the stack of its own accord. The time stamp would make every build differ.
     paros_supported_flags(paros_hardening_link_flags LINKER -Wl,--tsaware -Wl,--no-insert-timestamp)
 else()
-    paros_supported_flags(paros_hardening_compile_flags COMPILER
-        -fstack-protector-strong -fstack-clash-protection -fcf-protection)
-    paros_supported_flags(paros_hardening_link_flags LINKER -Wl,-z,relro)
+    set(kinds stack-protector stack-clash-protection cf-protection)
+    set(ours -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    set(wanted)
+    foreach(kind flag IN ZIP_LISTS kinds ours)
+        if(NOT builder_compile_flags MATCHES " -f(no-)?${kind}")
+            list(APPEND wanted ${flag})
+        endif()
+    endforeach()
+    paros_supported_flags(paros_hardening_compile_flags COMPILER ${wanted})
+    if(NOT builder_link_flags MATCHES "-z,?(no)?relro")
+        paros_supported_flags(paros_hardening_link_flags LINKER -Wl,-z,relro)
+    endif()
+
+    # Whether neither the builder's flags nor the compiler itself, as some distributions' do when
+    # optimising, choose a fortify level.
+    set(CMAKE_REQUIRED_FLAGS -O2)
+    check_cxx_source_compiles([[
+#ifdef _FORTIFY_SOURCE
+#error a fortify level is chosen already
+#endif
+int main() { return 0; }]] paros_fortify_unchosen)
+    unset(CMAKE_REQUIRED_FLAGS)
 endif()
 
 # Hardens `target` and drops the code and data it does not use. Fortified C library calls need
@@ -42,6 +67,8 @@ function(paros_harden target)
     target_link_options(${target} PRIVATE ${paros_size_link_flags} ${paros_hardening_link_flags})
     if(NOT WIN32)
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-        target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+    endif()
+    if(paros_fortify_unchosen)
+        target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
     endif()
 endfunction()
