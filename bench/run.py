@@ -42,7 +42,8 @@ def parse_arguments():
     parser.add_argument("--unread-mib", type=int, default=1024,
                         help="input after the tenth number that is never read (1024)")
     parser.add_argument("--quick", action="store_true",
-                        help="small inputs and three runs: shows that the benchmark works, measures little")
+                        help="small inputs and three runs: shows that the benchmark works, measures little, "
+                             "and judges no target")
     args = parser.parse_args()
     if args.quick:
         args.runs, args.size_mib, args.unread_mib = 3, 4, 16
@@ -177,8 +178,10 @@ def main():
                      f"{seconds(without)} without it", f"{with_rest / without:.2f}",
                      f"within noise ({seconds(noise)})", verdict(abs(with_rest - without) <= noise)))
 
-    print(f"paros benchmark{' (quick mode)' if args.quick else ''}, {args.runs} interleaved runs per input, "
-          f"median wall time")
+    if args.quick:  # inputs this small are mostly start-up and noise: no verdict would hold
+        rows = [row[:-1] + ("",) for row in rows]
+    print(f"paros benchmark{' (quick mode: no verdicts)' if args.quick else ''}, {args.runs} interleaved runs "
+          f"per input, median wall time")
     print(f"machine: {cpu_model()}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()}")
     print()
     header = ("measure", "paros", "yardstick", "ratio", "target", "")
