@@ -9,10 +9,12 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
+    set(package_system win32)
     # Windows users expect the program and its documents side by side at the top of the folder.
     install(TARGETS paros RUNTIME DESTINATION . COMPONENT program)
     install(FILES README.md LICENSE CHANGELOG.md DESTINATION . COMPONENT documents)
 else()
+    set(package_system ${CMAKE_SYSTEM_NAME})
     install(TARGETS paros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT readme)
     install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
@@ -37,11 +39,6 @@ else()
     add_custom_target(compressed_documents ALL DEPENDS ${documents})
 endif()
 
-if(WIN32)
-    set(package_system win32)
-else()
-    set(package_system ${CMAKE_SYSTEM_NAME})
-endif()
 find_package(Python3 COMPONENTS Interpreter)
 add_custom_target(packages
     COMMAND "${CMAKE_COMMAND}"
