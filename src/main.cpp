@@ -2,15 +2,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <string>
 
 int main()
 {
     int j[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}; // odd, so an element that no read has set is never listed
     int i;
-    std::string failure; // the message for the first read that failed, empty while none has
+    // The message for the first read that failed, and its length, 0 while none has. It is kept
+    // here rather than on the heap, so that reporting a failure needs no memory that a success
+    // did not; the longest message takes 46 bytes.
+    char message[64];
+    int length = 0;
 
     for (int k = 1; k <= 10; k++) {
+        // No flush here: std::cin is tied to std::cout, so each read flushes the prompt before
+        // it waits. Untied for speed, the streams would ask for numbers with no prompt shown.
         std::cout << "j(" << k << ") =";
         int n = 0;
         const bool taken = static_cast<bool>(std::cin >> n);
@@ -18,15 +23,18 @@ int main()
             j[k - 1] = n;
         // The streams read through C stdio, which keeps whether the input itself failed. It may
         // fail right after a number's digits, which then stand, but the number may have gone on.
-        if (failure.empty() && (!taken || std::ferror(stdin))) {
-            const std::string name = "j(" + std::to_string(k) + ")";
-            // A failed extraction stores the nearest limit for digits out of range and 0 otherwise.
+        if (length == 0 && (!taken || std::ferror(stdin))) {
+            // A stream that fails of itself while the input is sound could not get the memory
+            // to read: libc++ gathers a number's digits as text. A failed extraction stores the
+            // nearest limit for digits out of range, and 0 otherwise.
             if (std::ferror(stdin))
-                failure = "\nhiba: a bemenet nem olvashato\n";
+                length = std::snprintf(message, sizeof message, "\nhiba: a bemenet nem olvashato\n");
+            else if (std::cin.bad())
+                length = std::snprintf(message, sizeof message, "\nhiba: nincs eleg memoria a j(%d) olvasasahoz\n", k);
             else if (n == 0 && std::cin.eof())
-                failure = "\nhiba: a bemenet veget ert a " + name + " elott\n";
+                length = std::snprintf(message, sizeof message, "\nhiba: a bemenet veget ert a j(%d) elott\n", k);
             else
-                failure = "\nhiba: " + name + " nem ervenyes egesz szam\n";
+                length = std::snprintf(message, sizeof message, "\nhiba: j(%d) nem ervenyes egesz szam\n", k);
         }
     }
 
@@ -40,10 +48,10 @@ int main()
 
     // Flush here rather than at exit, so that output that could not be written is noticed.
     std::cout.flush();
-    // One insertion for each message, so that it reaches standard error whole.
-    if (!failure.empty())
-        std::cerr << failure;
+    // One write for each message, so that it reaches standard error whole.
+    if (length > 0)
+        std::cerr.write(message, length);
     if (!std::cout)
         std::cerr << "\nhiba: a kimenet nem irhato\n";
-    return failure.empty() && std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
+    return length == 0 && std::cout ? EXIT_SUCCESS : EXIT_FAILURE;
 }
