@@ -1,6 +1,5 @@
 // The dialogue as it happens: each prompt must be out before the program waits for its number.
 #include <csignal>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -8,60 +7,77 @@
 
 #include "process.hpp"
 #include "target.hpp"
+#include "text_mode.hpp"
 #include "transcript.hpp"
 
 namespace paros_test {
 
 namespace {
 
-// Sends each number of the worked example only once its prompt has arrived, and nothing after
-// the tenth: a missing flush times out, and a program that waited for more input would never
-// end. A terminal echoes each number with its line end, as CR LF.
-void type_number_by_number(Dialogue::Channel channel)
+// Sends the program the first `count` numbers of the worked example, each only once its prompt
+// has arrived, so that a missing flush times out. `transcript` is what the program has written by
+// then: a terminal echoes each number with its line end, as CR LF.
+void type_first(Dialogue& program, int count, bool terminal, std::string& transcript)
 {
-    Dialogue program(target().command, channel);
-    std::string transcript;
     std::string_view lines = worked_example;
-    for (int k = 1; k <= 10; ++k) {
+    for (int k = 1; k <= count; ++k) {
         transcript += prompt(k);
         ASSERT_TRUE(program.await(transcript));
         const std::string number(lines.substr(0, lines.find('\n')));
         lines.remove_prefix(number.size() + 1);
         program.type(number + "\n");
-        if (channel == Dialogue::Channel::terminal)
+        if (terminal)
             transcript += number + "\r\n";
     }
+}
+
+// All ten numbers of the worked example typed one by one: the program must list them and end
+// without waiting for more.
+void type_all_numbers(Dialogue::Channel channel)
+{
+    Dialogue program(target().command, channel);
+    std::string transcript;
+    ASSERT_NO_FATAL_FAILURE(type_first(program, 10, channel == Dialogue::Channel::terminal, transcript));
     EXPECT_EQ(program.finish(), exited(0));
     EXPECT_EQ(program.written(), transcript + heading + std::string(worked_listing));
 }
 
+// The first `count` numbers of the worked example typed one by one, then the end of the input
+// at the next prompt: the program must list `listing` and report the end. Standard error
+// shares the channel, so this also shows that the listing is out before the message, which
+// starts on a line of its own; a terminal ends each line that the program writes as CR LF.
+void end_input_after(Dialogue::Channel channel, int count, std::string_view listing)
+{
+    const bool terminal = channel == Dialogue::Channel::terminal;
+    Dialogue program(target().command, channel);
+    std::string transcript;
+    ASSERT_NO_FATAL_FAILURE(type_first(program, count, terminal, transcript));
+    transcript += prompt(count + 1);
+    ASSERT_TRUE(program.await(transcript));
+    program.close_input();
+    const std::string ended = message(input_ended_before(count + 1));
+    EXPECT_EQ(program.finish(), exited(1));
+    EXPECT_EQ(program.written(), transcript + dialogue.substr(first_prompts(count + 1).size()) + std::string(listing) +
+                                     (terminal ? crlf_line_ends(ended) : as_written(ended)));
+}
+
 TEST(Dialogue, NumberByNumberThroughPipes)
 {
-    type_number_by_number(Dialogue::Channel::pipes);
+    type_all_numbers(Dialogue::Channel::pipes);
+}
+
+TEST(Dialogue, InputEndsAtThirdPrompt)
+{
+    end_input_after(Dialogue::Channel::pipes, 2, "4,");
 }
 
 TEST(Dialogue, AllNumbersOnOneLine)
 {
     Dialogue program(target().command, Dialogue::Channel::pipes);
-    ASSERT_TRUE(program.await("j(1) ="));
+    ASSERT_TRUE(program.await(prompt(1)));
     program.type("1 2 3 4 5 6 7 8 9 10\n");
     EXPECT_EQ(program.finish(), exited(0));
     EXPECT_EQ(program.written(), dialogue + "2,4,6,8,10,");
-}
-
-// Standard error shares the pipe here, so this also shows that the listing is out before the
-// message, which starts on a line of its own.
-TEST(Dialogue, InputEndsAtThirdPrompt)
-{
-    Dialogue program(target().command, Dialogue::Channel::pipes);
-    ASSERT_TRUE(program.await("j(1) ="));
-    program.type("2\n");
-    ASSERT_TRUE(program.await("j(1) =j(2) ="));
-    program.type("4\n");
-    ASSERT_TRUE(program.await("j(1) =j(2) =j(3) ="));
-    program.close_input();
-    EXPECT_EQ(program.finish(), exited(1));
-    EXPECT_EQ(program.written(), dialogue + "2,4," + as_written("\nhiba: a bemenet veget ert a j(3) elott\n"));
 }
 
 class Terminal : public testing::Test {
@@ -69,7 +85,7 @@ protected:
     void SetUp() override
     {
         if (target().windows)
-            GTEST_SKIP() << "wine does not present a pseudo-terminal to a Windows program as its console";
+            GTEST_SKIP() << no_terminal_under_wine;
     }
 };
 
@@ -77,27 +93,19 @@ protected:
 // prompt on a line of its own.
 TEST_F(Terminal, TypedNumberByNumber)
 {
-    type_number_by_number(Dialogue::Channel::terminal);
+    type_all_numbers(Dialogue::Channel::terminal);
 }
 
 TEST_F(Terminal, EndOfInputKeyAtSecondPrompt)
 {
-    Dialogue program(target().command, Dialogue::Channel::terminal);
-    ASSERT_TRUE(program.await("j(1) ="));
-    program.type("8\n");
-    const std::string echoed = prompt(1) + "8\r\n";
-    ASSERT_TRUE(program.await(echoed + prompt(2)));
-    program.close_input();
-    EXPECT_EQ(program.finish(), exited(1));
-    EXPECT_EQ(program.written(),
-              echoed + dialogue.substr(prompt(1).size()) + "8,\r\nhiba: a bemenet veget ert a j(2) elott\r\n");
+    end_input_after(Dialogue::Channel::terminal, 1, "4,");
 }
 
 // The program installs no handler of its own: an interrupt ends it the default way.
 TEST_F(Terminal, InterruptKeyEndsTheProgram)
 {
     Dialogue program(target().command, Dialogue::Channel::terminal);
-    ASSERT_TRUE(program.await("j(1) ="));
+    ASSERT_TRUE(program.await(prompt(1)));
     program.type("\x03");
     EXPECT_EQ(program.finish(), killed(SIGINT));
 }

@@ -2,6 +2,7 @@
 // on every byte, on the exit status and on what stays unread.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <random>
 #include <string>
 #include <string_view>
@@ -77,6 +78,33 @@ std::string generated_input(std::uint32_t seed)
     return input;
 }
 
+// `word` as a POSIX shell reads it back: quoted unless it holds only characters that need none.
+std::string shell_word(std::string_view word)
+{
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("/._-=+,:@%").find(c) != std::string_view::npos;
+    });
+    if (plain)
+        return std::string(word);
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The command that runs the one generated input `seed` again, as it can be pasted into a shell.
+std::string command_repeating(std::uint32_t seed)
+{
+    std::string command = shell_word(target().driver) + " --gtest_filter=Differential.AgreesWithTheReadingModel";
+    if (target().windows)
+        command += " --windows";
+    command += " --seed=" + std::to_string(seed) + " --random-inputs=1 --";
+    for (const std::string& word : target().command)
+        command += " " + shell_word(word);
+    return command;
+}
+
 // Each input comes from a file, so that what the program leaves unread can be checked too: on
 // Linux the C library leaves a file's offset just past the last byte the program took.
 TEST(Differential, AgreesWithTheReadingModel)
@@ -85,16 +113,14 @@ TEST(Differential, AgreesWithTheReadingModel)
     for (int index = 0; index < target().random_inputs; ++index) {
         const std::uint32_t seed = first + static_cast<std::uint32_t>(index);
         const std::string input = generated_input(seed);
-        const Expected expected = expected_run(input, target().windows);
-        const Descriptor file(file_holding(input));
-        ASSERT_GE(file.get(), 0);
+        const Expected model = expected_run(input, target().windows);
+        const Descriptor file = file_holding(input);
         const Outcome outcome = run(target().command, "", {.in = file.get()});
         const std::string rest = rest_of(file);
-        const std::string repeat =
-            "input " + escaped(input) + "\n  repeat it with --seed=" + std::to_string(seed) + " --random-inputs=1";
-        ASSERT_EQ(outcome, expected.outcome) << repeat;
+        const std::string repeat = "input " + escaped(input) + "\n  repeat it alone with: " + command_repeating(seed);
+        ASSERT_EQ(outcome, model.outcome) << repeat;
         if (!target().windows) {
-            ASSERT_EQ(escaped(rest), escaped(input.substr(expected.taken))) << "left unread; " << repeat;
+            ASSERT_EQ(escaped(rest), escaped(input.substr(model.taken))) << "left unread; " << repeat;
         }
     }
 }

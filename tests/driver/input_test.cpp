@@ -7,9 +7,7 @@
 #include <string_view>
 #include <thread>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <termios.h>
@@ -26,46 +24,42 @@ namespace paros_test {
 
 namespace {
 
-const std::string unreadable = "\nhiba: a bemenet nem olvashato\n";
-
-TEST(UnreadableInput, Directory)
+// Standard input that cannot be read at all: a folder, and no descriptor at all.
+TEST(UnreadableInput, FromTheStart)
 {
-    const Descriptor folder(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    ASSERT_GE(folder.get(), 0);
-    EXPECT_EQ(run(target().command, "", {.in = folder.get()}), (Outcome{dialogue, as_written(unreadable), exited(1)}));
+    const Descriptor folder = opened(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "open .");
+    for (const int input : {folder.get(), closed}) {
+        SCOPED_TRACE(input == closed ? "standard input closed" : "standard input a folder");
+        EXPECT_EQ(run(target().command, "", {.in = input}), expected("", unreadable));
+    }
 }
 
-TEST(UnreadableInput, Closed)
+// A stream socket on which the peer has sent `bytes` and then closed with a byte of ours
+// unread. Linux then resets the connection: a read after `bytes` fails with ECONNRESET. A
+// socket pair needs no network, so this holds in a sandbox without one.
+Descriptor connection_reset_after(std::string_view bytes)
 {
-    EXPECT_EQ(run(target().command, "", {.in = closed}), (Outcome{dialogue, as_written(unreadable), exited(1)}));
+    std::array<int, 2> ends{};
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0)
+        throw_system_error("socketpair");
+    Descriptor connection(ends[0]);
+    Descriptor peer(ends[1]);
+    if (send(peer.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
+        send(connection.get(), "?", 1, 0) != 1)
+        throw_system_error("send");
+    peer.reset();
+    return connection;
 }
 
-// A connection on which the peer has sent `bytes` and then reset it, so that a read after them
-// fails; -1 if it could not be made.
-int connection_reset_after(std::string_view bytes)
+// Whether this system shows which system call a process is in, as Linux does in /proc.
+bool shows_system_calls()
 {
-    const Descriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* const generic = reinterpret_cast<sockaddr*>(&address);
-    if (listener.get() < 0 || bind(listener.get(), generic, length) != 0 || listen(listener.get(), 1) != 0 ||
-        getsockname(listener.get(), generic, &length) != 0)
-        return -1;
-    Descriptor peer(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (peer.get() < 0 || connect(peer.get(), generic, length) != 0)
-        return -1;
-    Descriptor connection(accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    const linger abort_on_close{1, 0};
-    if (connection.get() < 0 || send(peer.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
-        setsockopt(peer.get(), SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close) != 0)
-        return -1;
-    peer.reset(); // with no time to linger, closing resets the connection
-    return connection.release();
+    std::ifstream call("/proc/self/syscall");
+    long number = -1;
+    return static_cast<bool>(call >> number);
 }
 
-// Whether process `pid` waits in a read of its standard input, as Linux shows it in /proc.
+// Whether process `pid` waits in a read of its standard input.
 bool waits_for_input(pid_t pid)
 {
     std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
@@ -88,32 +82,32 @@ bool comes_to_wait_for_input(pid_t pid)
 // needed and no echo, and opened as no process's controlling terminal.
 class RawTerminal {
 public:
-    RawTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC))
+    RawTerminal() : master_(opened(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt"))
     {
         std::array<char, 64> name{};
-        if (master_.get() < 0 || grantpt(master_.get()) != 0 || unlockpt(master_.get()) != 0 ||
+        if (grantpt(master_.get()) != 0 || unlockpt(master_.get()) != 0 ||
             ptsname_r(master_.get(), name.data(), name.size()) != 0)
-            return;
-        terminal_.reset(open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+            throw_system_error("grantpt, unlockpt or ptsname_r");
+        terminal_ = opened(open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC), "open the pseudo-terminal");
         termios mode{};
-        if (terminal_.get() < 0 || tcgetattr(terminal_.get(), &mode) != 0)
-            return;
+        if (tcgetattr(terminal_.get(), &mode) != 0)
+            throw_system_error("tcgetattr");
         cfmakeraw(&mode);
-        raw_ = tcsetattr(terminal_.get(), TCSANOW, &mode) == 0;
+        if (tcsetattr(terminal_.get(), TCSANOW, &mode) != 0)
+            throw_system_error("tcsetattr");
     }
 
-    [[nodiscard]] bool ready() const { return raw_; }
     [[nodiscard]] int terminal() const { return terminal_.get(); }
-    [[nodiscard]] bool type(std::string_view bytes) const
+    void type(std::string_view bytes) const
     {
-        return write(master_.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (write(master_.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            throw_system_error("write to the pseudo-terminal");
     }
     void hang_up() { master_.reset(); }
 
 private:
     Descriptor master_;
-    Descriptor terminal_{-1};
-    bool raw_ = false;
+    Descriptor terminal_;
 };
 
 // Input that fails to be read right after the digits of a number, before anything shows where
@@ -141,10 +135,8 @@ class UnreadableInput : public testing::TestWithParam<CutShort> {};
 TEST_P(UnreadableInput, ConnectionResetAfterDigits)
 {
     const CutShort& input = GetParam();
-    const Descriptor connection(connection_reset_after(input.sent));
-    ASSERT_GE(connection.get(), 0);
-    EXPECT_EQ(run(target().command, "", {.in = connection.get()}),
-              (Outcome{dialogue + input.listing, as_written(unreadable), exited(1)}));
+    const Descriptor connection = connection_reset_after(input.sent);
+    EXPECT_EQ(run(target().command, "", {.in = connection.get()}), expected(input.listing, unreadable));
 }
 
 // The terminal hangs up while the program waits to see whether the digits go on. As it is not
@@ -153,19 +145,20 @@ TEST_P(UnreadableInput, ConnectionResetAfterDigits)
 TEST_P(UnreadableInput, TerminalHangsUpAfterDigits)
 {
     if (target().windows)
-        GTEST_SKIP() << "wine does not present a pseudo-terminal to a Windows program as its console";
+        GTEST_SKIP() << no_terminal_under_wine;
+    if (!shows_system_calls())
+        GTEST_SKIP() << "this system does not show which system call a process is in (/proc/PID/syscall)";
     const CutShort& input = GetParam();
     RawTerminal terminal;
-    ASSERT_TRUE(terminal.ready());
     // Typed before the program starts, all of it comes with the program's first read.
-    ASSERT_TRUE(terminal.type(input.sent));
+    terminal.type(input.sent);
 
     Dialogue program(target().command, terminal.terminal());
     ASSERT_TRUE(program.await(first_prompts(input.cut)));
     ASSERT_TRUE(comes_to_wait_for_input(program.pid()));
     terminal.hang_up();
     EXPECT_EQ(program.finish(), exited(1));
-    EXPECT_EQ(program.written(), dialogue + input.listing + unreadable);
+    EXPECT_EQ(program.written(), dialogue + input.listing + message(unreadable));
 }
 
 INSTANTIATE_TEST_SUITE_P(CutShort, UnreadableInput, testing::ValuesIn(cuts),
@@ -174,15 +167,16 @@ INSTANTIATE_TEST_SUITE_P(CutShort, UnreadableInput, testing::ValuesIn(cuts),
 // A failure beyond the delimiter that ends the tenth number is never met: that is a success.
 TEST(UnreadableInput, ConnectionResetAfterTheTenthNumberEnded)
 {
-    const Descriptor connection(connection_reset_after("1 2 3 4 5 6 7 8 9 10 "));
-    ASSERT_GE(connection.get(), 0);
-    EXPECT_EQ(run(target().command, "", {.in = connection.get()}), (Outcome{dialogue + "2,4,6,8,10,", "", exited(0)}));
+    const Descriptor connection = connection_reset_after("1 2 3 4 5 6 7 8 9 10 ");
+    EXPECT_EQ(run(target().command, "", {.in = connection.get()}), expected("2,4,6,8,10,"));
 }
 
 struct Rest {
     const char* name;
     std::string_view input;
-    Outcome outcome; // of paros and then cat reading the same file, with the status of paros
+    std::string_view listing;
+    std::string_view rest; // what cat, reading the file next, writes after the listing
+    Failure failure = no_failure;
 };
 
 void PrintTo(const Rest& rest, std::ostream* os)
@@ -191,11 +185,9 @@ void PrintTo(const Rest& rest, std::ostream* os)
 }
 
 const Rest rests[] = {
-    {"after_the_tenth_number", "1 2 3 4 5 6 7 8 9 10 11 12 13\n", {dialogue + "2,4,6,8,10, 11 12 13\n", "", exited(0)}},
-    {"from_a_character_that_is_no_digit",
-     "6 7x8 9\n",
-     {dialogue + "6,x8 9\n", "\nhiba: j(3) nem ervenyes egesz szam\n", exited(1)}},
-    {"after_a_sign_on_its_own", "6 +-8\n", {dialogue + "6,-8\n", "\nhiba: j(2) nem ervenyes egesz szam\n", exited(1)}},
+    {"after_the_tenth_number", "1 2 3 4 5 6 7 8 9 10 11 12 13\n", "2,4,6,8,10,", " 11 12 13\n"},
+    {"from_a_character_that_is_no_digit", "6 7x8 9\n", "6,", "x8 9\n", invalid(3)},
+    {"after_a_sign_on_its_own", "6 +-8\n", "6,", "-8\n", invalid(2)},
 };
 
 class UnreadInput : public testing::TestWithParam<Rest> {
@@ -211,11 +203,12 @@ protected:
 TEST_P(UnreadInput, NextReaderGetsTheRest)
 {
     const Rest& rest = GetParam();
-    const Descriptor file(file_holding(rest.input));
-    ASSERT_GE(file.get(), 0);
+    const Descriptor file = file_holding(rest.input);
     Command then_cat = {"sh", "-c", "\"$@\"; status=$?; cat; exit $status", "sh"};
     then_cat.insert(then_cat.end(), target().command.begin(), target().command.end());
-    EXPECT_EQ(run(then_cat, "", {.in = file.get()}), rest.outcome);
+    Outcome paros_then_cat = expected(rest.listing, rest.failure);
+    paros_then_cat.out += rest.rest;
+    EXPECT_EQ(run(then_cat, "", {.in = file.get()}), paros_then_cat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadInput, testing::ValuesIn(rests),

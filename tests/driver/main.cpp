@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -16,15 +17,19 @@ namespace {
 
 Target configured;
 
-constexpr const char* usage =
+const std::string usage =
     "usage: paros_e2e [gtest options] [--windows] [--random-inputs=N] [--seed=N] [--] COMMAND [ARG...]\n"
     "  COMMAND  the program under test, or a launcher followed by it\n"
     "  --windows  the program was built for Windows: expect its text mode on input and error\n"
-    "  --random-inputs=N  how many generated inputs the differential test runs (3000)\n"
+    "  --random-inputs=N  how many generated inputs the differential test runs, at least 1 (" +
+    std::to_string(default_random_inputs) +
+    ")\n"
     "  --seed=N  the seed of the first of them (1)\n";
 
-bool parse_options(int argc, char** argv)
+// What is wrong with the command line, or nothing.
+std::string parse_options(int argc, char** argv)
 {
+    configured.driver = argv[0];
     int at = 1;
     for (; at < argc; ++at) {
         const std::string_view arg = argv[at];
@@ -39,20 +44,24 @@ bool parse_options(int argc, char** argv)
         else if (arg.starts_with("--seed="))
             configured.seed = static_cast<std::uint32_t>(std::stoul(std::string(arg.substr(7))));
         else if (arg.starts_with("--"))
-            return false;
+            return "no such option: " + std::string(arg);
         else
             break;
     }
     configured.command.assign(argv + at, argv + argc);
-    return !configured.command.empty() || GTEST_FLAG_GET(list_tests);
+    if (configured.random_inputs < 1)
+        return "--random-inputs must be at least 1, or the differential test checks nothing";
+    if (configured.command.empty() && !GTEST_FLAG_GET(list_tests))
+        return "no program to test";
+    return "";
 }
 
-bool parse(int argc, char** argv)
+std::string parse(int argc, char** argv)
 {
     try {
         return parse_options(argc, argv);
     } catch (const std::logic_error&) { // a number that std::stoi or std::stoul cannot take
-        return false;
+        return "--random-inputs and --seed take a whole number";
     }
 }
 
@@ -65,7 +74,12 @@ const Target& target()
 
 std::string as_written(std::string_view text)
 {
-    return configured.windows ? windows_text(text) : std::string(text);
+    return configured.windows ? crlf_line_ends(text) : std::string(text);
+}
+
+Outcome expected(std::string_view listing, Failure failure)
+{
+    return whole_run(listing, failure, configured.windows);
 }
 
 } // namespace paros_test
@@ -73,8 +87,8 @@ std::string as_written(std::string_view text)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (!paros_test::parse(argc, argv)) {
-        std::cerr << paros_test::usage;
+    if (const std::string wrong = paros_test::parse(argc, argv); !wrong.empty()) {
+        std::cerr << "paros_e2e: " << wrong << '\n' << paros_test::usage;
         return 2;
     }
     // A program that stops reading early closes its input; the driver must not die of that.

@@ -1,12 +1,14 @@
-// Standard output that cannot be written: the run must not be reported as a success.
-#include <algorithm>
+// Standard output that cannot be written: the run must not be reported as a success, and every
+// message must still reach standard error whole.
 #include <array>
 #include <csignal>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
+#include <sys/socket.h>
 
 #include <gtest/gtest.h>
 
@@ -19,64 +21,94 @@ namespace paros_test {
 
 namespace {
 
-Outcome run_into(const Descriptor& output, std::string_view input)
+struct Lost {
+    const char* name;
+    std::string_view input;
+    Failure failure; // of a read, whose message comes before the one for the output
+};
+
+void PrintTo(const Lost& lost, std::ostream* os)
 {
-    return run(target().command, input, {.out = output.get()});
+    *os << lost.name << ' ' << escaped(lost.input);
 }
 
-TEST(UnwritableOutput, FullDevice)
+const Lost losses[] = {
+    {"worked_example", worked_example, no_failure},
+    // The first prompt is already lost when the third number turns out bad: reading went on.
+    {"bad_third_number", "2\n4\nhat\n8\n", invalid(3)},
+    {"input_ending_before_the_tenth", "1 2 3 4 5 6 7 8 9", input_ended_before(10)},
+};
+
+// Each write that the peer of the socket `ours` made, as a record of its own, until it closed.
+std::vector<std::string> records(const Descriptor& ours)
 {
-    const Descriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
-    ASSERT_GE(full.get(), 0);
-    EXPECT_EQ(run_into(full, worked_example), (Outcome{"", as_written("\nhiba: a kimenet nem irhato\n"), exited(1)}));
+    std::vector<std::string> writes;
+    std::array<char, 4096> record{};
+    for (ssize_t got = 0; (got = recv(ours.get(), record.data(), record.size(), 0)) != 0;) {
+        if (got < 0)
+            throw_system_error("recv");
+        writes.emplace_back(record.data(), static_cast<std::size_t>(got));
+    }
+    return writes;
 }
 
-// The first prompt is already lost when the third number turns out bad: reading went on.
-TEST(UnwritableOutput, FullDeviceAndBadInput)
+class UnwritableOutput : public testing::TestWithParam<Lost> {};
+
+// Standard output on a full device, and standard error on a socket that keeps each write as a
+// record of its own, so that a message written in pieces, as on a terminal or in a log that
+// other programs write to as well, would show.
+TEST_P(UnwritableOutput, FullDevice)
 {
-    const Descriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
-    ASSERT_GE(full.get(), 0);
-    EXPECT_EQ(
-        run_into(full, "2\n4\nhat\n8\n"),
-        (Outcome{"", as_written("\nhiba: j(3) nem ervenyes egesz szam\n\nhiba: a kimenet nem irhato\n"), exited(1)}));
+    const Lost& lost = GetParam();
+    const Descriptor full = opened(open("/dev/full", O_WRONLY | O_CLOEXEC), "open /dev/full");
+    std::array<int, 2> ends{};
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0)
+        throw_system_error("socketpair");
+    const Descriptor ours(ends[0]);
+    Descriptor program_end(ends[1]);
+
+    const Status status = run(target().command, lost.input, {.out = full.get(), .err = program_end.get()}).status;
+    program_end.reset();
+    std::vector<std::string> messages;
+    if (lost.failure != no_failure)
+        messages.push_back(as_written(message(lost.failure)));
+    messages.push_back(as_written(unwritable));
+    EXPECT_EQ(status, exited(1));
+    EXPECT_EQ(records(ours), messages);
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, UnwritableOutput, testing::ValuesIn(losses),
+                         [](const testing::TestParamInfo<Lost>& param) { return param.param.name; });
 
 // Output that fails only at its very end: the prompts fit under the file size limit, the
 // listing does not. Only a flush before the exit status is settled notices that.
 TEST(UnwritableOutput, FileSizeLimitReachedByTheListing)
 {
     const std::size_t limit = prompts.size() + 4;
-    const Descriptor file(memfd_create("paros-stdout", MFD_CLOEXEC));
-    ASSERT_GE(file.get(), 0);
+    const Descriptor file = opened(memfd_create("paros-stdout", MFD_CLOEXEC), "memfd_create");
     Command limited = {"prlimit", "--fsize=" + std::to_string(limit), "--"};
     limited.insert(limited.end(), target().command.begin(), target().command.end());
 
     // Ignored, the signal stays ignored in the program, and a write past the limit just fails.
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_NE(previous, SIG_ERR);
-    const Outcome outcome = run(limited, worked_example, {.out = file.get()});
+    Outcome outcome = run(limited, worked_example, {.out = file.get()});
     EXPECT_NE(std::signal(SIGXFSZ, previous), SIG_ERR);
-    EXPECT_EQ(outcome, (Outcome{"", as_written("\nhiba: a kimenet nem irhato\n"), exited(1)}));
-
-    std::string kept(limit + 1, '\0');
-    kept.resize(static_cast<std::size_t>(std::max<ssize_t>(pread(file.get(), kept.data(), kept.size(), 0), 0)));
-    EXPECT_EQ(kept, prompts + "a H ");
+    outcome.out = contents_of(file);
+    EXPECT_EQ(outcome, (Outcome{prompts + "a H ", as_written(unwritable), exited(1)}));
 }
 
 // On Linux a write to a pipe nobody reads raises SIGPIPE, and the program keeps its default.
-// Windows has no such signal: there the write just fails, and the program says so.
+// Windows has no such signal: there the write just fails, and the program says so. Nothing
+// can be read of what the program wrote.
 TEST(UnwritableOutput, ClosedPipe)
 {
-    std::array<int, 2> ends{};
-    ASSERT_EQ(pipe2(ends.data(), O_CLOEXEC), 0);
-    Descriptor read_end(ends[0]);
-    const Descriptor write_end(ends[1]);
-    read_end.reset();
-    const Outcome outcome = run_into(write_end, worked_example);
-    if (target().windows)
-        EXPECT_EQ(outcome, (Outcome{"", as_written("\nhiba: a kimenet nem irhato\n"), exited(1)}));
-    else
-        EXPECT_EQ(outcome, (Outcome{"", "", killed(SIGPIPE)}));
+    Pipe pipe = make_pipe();
+    pipe.read.reset();
+    const Outcome outcome = run(target().command, worked_example, {.out = pipe.write.get()});
+    const bool windows = target().windows;
+    EXPECT_EQ(outcome.status, windows ? exited(1) : killed(SIGPIPE));
+    EXPECT_EQ(outcome.err, windows ? as_written(unwritable) : "");
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,32 +21,6 @@ namespace paros_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void fail_system(const char* what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-struct Pipe {
-    int read = -1;
-    int write = -1;
-
-    Pipe()
-    {
-        std::array<int, 2> fds{};
-        if (pipe2(fds.data(), O_CLOEXEC) != 0)
-            fail_system("pipe2");
-        read = fds[0];
-        write = fds[1];
-    }
-};
-
-void close_fd(int& fd)
-{
-    if (fd >= 0)
-        close(fd);
-    fd = -1;
-}
 
 // In the child, between fork and exec: the program gets the signal dispositions a shell
 // would give it, whatever this driver has set for itself.
@@ -67,7 +41,7 @@ pid_t spawn(const Command& command, int in, int out, int err)
 {
     const pid_t pid = fork();
     if (pid < 0)
-        fail_system("fork");
+        throw_system_error("fork");
     if (pid == 0) {
         const bool input_set = in == closed ? close(STDIN_FILENO) == 0 : dup2(in, STDIN_FILENO) >= 0;
         if (!input_set || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
@@ -96,7 +70,7 @@ Status reap(pid_t pid, Clock::time_point deadline)
         if (done == pid)
             return decode(wait_status);
         if (done < 0 && errno != EINTR)
-            fail_system("waitpid");
+            throw_system_error("waitpid");
         if (Clock::now() >= deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &wait_status, 0);
@@ -125,30 +99,33 @@ bool drain(int fd, std::string& sink)
     if (got < 0 && (errno == EINTR || errno == EAGAIN))
         return true;
     if (got < 0 && errno != EIO)
-        fail_system("read");
+        throw_system_error("read");
     return false;
 }
 
-// The descriptor that the program gets for one of its streams: `given`, or else the program's
-// end of a pipe of the run's own, whose two ends are closed when it is not needed.
-int program_end(int given, int& program_end_of_pipe, int& our_end_of_pipe)
+// A pipe for one of the program's standard streams, unless `given` names a descriptor of the
+// caller's for it.
+Pipe pipe_unless_given(int given)
 {
-    if (given == own_pipe)
-        return program_end_of_pipe;
-    close_fd(program_end_of_pipe);
-    close_fd(our_end_of_pipe);
-    return given;
+    return given == own_pipe ? make_pipe() : Pipe{};
 }
 
-// Writes what the pipe `fd` takes of `input` from `sent` on; closes it once all is sent.
-void feed(int& fd, std::string_view input, std::size_t& sent)
+// The descriptor that the program gets for one of its streams: `given`, or else the program's
+// end of the run's own pipe.
+int program_end(int given, const Descriptor& end_of_pipe)
 {
-    const ssize_t put = write(fd, input.data() + sent, input.size() - sent);
+    return given == own_pipe ? end_of_pipe.get() : given;
+}
+
+// Writes what the pipe `to_program` takes of `input` from `sent` on; closes it once all is sent.
+void feed(Descriptor& to_program, std::string_view input, std::size_t& sent)
+{
+    const ssize_t put = write(to_program.get(), input.data() + sent, input.size() - sent);
     if (put > 0)
         sent += static_cast<std::size_t>(put);
     // A program that stops reading early closes the pipe: the rest of the input is moot.
     if (sent == input.size() || (put < 0 && errno != EAGAIN && errno != EINTR))
-        close_fd(fd);
+        to_program.reset();
 }
 
 } // namespace
@@ -214,37 +191,38 @@ std::string escaped(std::string_view bytes)
 
 Outcome run(const Command& command, std::string_view input, const Streams& streams)
 {
-    Pipe in;
-    Pipe out;
-    Pipe err;
-    const pid_t pid =
-        spawn(command, program_end(streams.in, in.read, in.write), program_end(streams.out, out.write, out.read),
-              program_end(streams.err, err.write, err.read));
-    close_fd(in.read);
-    close_fd(out.write);
-    close_fd(err.write);
-    if (in.write >= 0)
-        fcntl(in.write, F_SETFL, O_NONBLOCK);
+    Pipe in = pipe_unless_given(streams.in);
+    Pipe out = pipe_unless_given(streams.out);
+    Pipe err = pipe_unless_given(streams.err);
+    const pid_t pid = spawn(command, program_end(streams.in, in.read), program_end(streams.out, out.write),
+                            program_end(streams.err, err.write));
+    in.read.reset();
+    out.write.reset();
+    err.write.reset();
+    if (in.write.is_open())
+        fcntl(in.write.get(), F_SETFL, O_NONBLOCK);
 
     const auto deadline = Clock::now() + run_timeout;
     Outcome outcome{{}, {}, exited(0)};
     std::size_t sent = 0;
     if (input.empty())
-        close_fd(in.write);
-    while ((in.write >= 0 || out.read >= 0 || err.read >= 0) && Clock::now() < deadline) {
-        std::array<pollfd, 3> polled{{{in.write, POLLOUT, 0}, {out.read, POLLIN, 0}, {err.read, POLLIN, 0}}};
+        in.write.reset();
+    while ((in.write.is_open() || out.read.is_open() || err.read.is_open()) && Clock::now() < deadline) {
+        std::array<pollfd, 3> polled{
+            {{in.write.get(), POLLOUT, 0}, {out.read.get(), POLLIN, 0}, {err.read.get(), POLLIN, 0}}};
         if (poll(polled.data(), polled.size(), milliseconds_until(deadline)) < 0 && errno != EINTR)
-            fail_system("poll");
+            throw_system_error("poll");
         if (polled[0].revents != 0)
             feed(in.write, input, sent);
-        if (polled[1].revents != 0 && !drain(out.read, outcome.out))
-            close_fd(out.read);
-        if (polled[2].revents != 0 && !drain(err.read, outcome.err))
-            close_fd(err.read);
+        if (polled[1].revents != 0 && !drain(out.read.get(), outcome.out))
+            out.read.reset();
+        if (polled[2].revents != 0 && !drain(err.read.get(), outcome.err))
+            err.read.reset();
     }
-    close_fd(in.write);
-    close_fd(out.read);
-    close_fd(err.read);
+    // Whatever is still open goes before the wait, so that a program blocked on it can end.
+    in.write.reset();
+    out.read.reset();
+    err.read.reset();
     outcome.status = reap(pid, deadline);
     return outcome;
 }
@@ -252,29 +230,27 @@ Outcome run(const Command& command, std::string_view input, const Streams& strea
 Dialogue::Dialogue(const Command& command, Channel channel) : terminal_(channel == Channel::terminal)
 {
     if (terminal_) {
-        pid_ = forkpty(&from_program_, nullptr, nullptr, nullptr);
+        int terminal = -1;
+        pid_ = forkpty(&terminal, nullptr, nullptr, nullptr);
         if (pid_ < 0)
-            fail_system("forkpty");
+            throw_system_error("forkpty");
         if (pid_ == 0)
             exec_program(command);
-        to_program_ = from_program_;
+        from_program_.reset(terminal);
         return;
     }
-    Pipe in;
-    Pipe out;
-    pid_ = spawn(command, in.read, out.write, out.write);
-    close(in.read);
-    close(out.write);
-    to_program_ = in.write;
-    from_program_ = out.read;
+    Pipe in = make_pipe();
+    Pipe out = make_pipe();
+    pid_ = spawn(command, in.read.get(), out.write.get(), out.write.get());
+    to_program_ = std::move(in.write);
+    from_program_ = std::move(out.read);
 }
 
 Dialogue::Dialogue(const Command& command, int input)
 {
-    Pipe out;
-    pid_ = spawn(command, input, out.write, out.write);
-    close(out.write);
-    from_program_ = out.read;
+    Pipe out = make_pipe();
+    pid_ = spawn(command, input, out.write.get(), out.write.get());
+    from_program_ = std::move(out.read);
 }
 
 Dialogue::~Dialogue()
@@ -283,17 +259,14 @@ Dialogue::~Dialogue()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (to_program_ != from_program_)
-        close_fd(to_program_);
-    close_fd(from_program_);
 }
 
 bool Dialogue::read_some(Clock::time_point deadline)
 {
-    pollfd polled{from_program_, POLLIN, 0};
+    pollfd polled{from_program_.get(), POLLIN, 0};
     if (poll(&polled, 1, milliseconds_until(deadline)) <= 0)
         return false;
-    return drain(from_program_, written_);
+    return drain(from_program_.get(), written_);
 }
 
 testing::AssertionResult Dialogue::await(std::string_view transcript)
@@ -311,10 +284,11 @@ testing::AssertionResult Dialogue::await(std::string_view transcript)
 
 void Dialogue::type(std::string_view bytes)
 {
+    const int to_program = terminal_ ? from_program_.get() : to_program_.get();
     while (!bytes.empty()) {
-        const ssize_t put = write(to_program_, bytes.data(), bytes.size());
+        const ssize_t put = write(to_program, bytes.data(), bytes.size());
         if (put < 0)
-            fail_system("write");
+            throw_system_error("write");
         bytes.remove_prefix(static_cast<std::size_t>(put));
     }
 }
@@ -324,7 +298,7 @@ void Dialogue::close_input()
     if (terminal_)
         type("\x04"); // the terminal's end-of-file key, at the start of a line
     else
-        close_fd(to_program_);
+        to_program_.reset();
 }
 
 Status Dialogue::finish()

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include "descriptor.hpp"
+
 namespace paros_test {
 
 using Command = std::vector<std::string>;
@@ -45,7 +47,7 @@ std::string escaped(std::string_view bytes);
 inline constexpr std::chrono::seconds run_timeout{30};
 
 // What a run gives the program as its standard streams: a pipe of the run's own, a descriptor
-// of the caller's, or, for standard input, no open descriptor at all.
+// that the caller owns, or, for standard input, no open descriptor at all.
 inline constexpr int own_pipe = -1;
 inline constexpr int closed = -2;
 struct Streams {
@@ -56,7 +58,7 @@ struct Streams {
 
 // Feeds `input` to the program's standard input, then closes it, and collects both output
 // streams until the program ends. A stream that `streams` gives elsewhere is neither fed nor
-// collected.
+// collected: its field of the outcome stays empty, and says nothing of what was written.
 Outcome run(const Command& command, std::string_view input, const Streams& streams = {});
 
 // The program in a dialogue: its standard input on a pipe and both output streams on one
@@ -66,7 +68,7 @@ public:
     enum class Channel { pipes, terminal };
 
     Dialogue(const Command& command, Channel channel);
-    // Standard input on `input`, left to the caller; both output streams on one pipe.
+    // Standard input on `input`, which the caller owns; both output streams on one pipe.
     Dialogue(const Command& command, int input);
     ~Dialogue();
     Dialogue(const Dialogue&) = delete;
@@ -87,8 +89,8 @@ private:
     bool read_some(std::chrono::steady_clock::time_point deadline);
 
     pid_t pid_ = -1;
-    int to_program_ = -1;
-    int from_program_ = -1;
+    Descriptor from_program_; // on a terminal, the one descriptor for both ways
+    Descriptor to_program_;   // none on a terminal, or once the input is closed
     bool terminal_ = false;
     std::string written_;
 };

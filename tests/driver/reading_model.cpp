@@ -1,10 +1,9 @@
 #include "reading_model.hpp"
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "text_mode.hpp"
 #include "transcript.hpp"
 
 namespace paros_test {
@@ -62,32 +61,25 @@ Expected expected_run(std::string_view input, bool windows)
     if (windows)
         input = input.substr(0, input.find('\x1a')); // text mode reads Ctrl-Z as the end of input
 
-    std::array<std::int64_t, 10> numbers{};
-    numbers.fill(1);
-    Outcome outcome{{}, {}, exited(0)};
+    // Reading stops at the first number that cannot be read: the numbers before it are all
+    // that were entered.
+    std::vector<std::int64_t> entered;
+    Failure failure = no_failure;
     std::size_t at = 0;
-    bool reading = true;
-    for (int k = 1; k <= 10; ++k) {
-        outcome.out += prompt(k);
-        if (!reading)
-            continue;
-        const Read read = read_number(input, at, numbers[static_cast<std::size_t>(k - 1)]);
+    for (int k = 1; k <= 10 && failure == no_failure; ++k) {
+        std::int64_t value = 0;
+        const Read read = read_number(input, at, value);
         if (read == Read::ok)
-            continue;
-        reading = false;
-        const std::string name = "j(" + std::to_string(k) + ")";
-        outcome.err = read == Read::input_ended ? "\nhiba: a bemenet veget ert a " + name + " elott\n"
-                                                : "\nhiba: " + name + " nem ervenyes egesz szam\n";
-        outcome.status = exited(1);
+            entered.push_back(value);
+        else
+            failure = read == Read::input_ended ? input_ended_before(k) : invalid(k);
     }
-    outcome.out += heading;
-    for (const std::int64_t number : numbers) {
+    std::string listing;
+    for (const std::int64_t number : entered) {
         if (number % 2 == 0)
-            outcome.out += std::to_string(number) + ",";
+            listing += std::to_string(number) + ",";
     }
-    if (windows)
-        outcome.err = windows_text(outcome.err);
-    return {outcome, at};
+    return {whole_run(listing, failure, windows), at};
 }
 
 } // namespace paros_test

@@ -6,14 +6,18 @@
 #include <string_view>
 
 #include "process.hpp"
+#include "transcript.hpp"
 
 namespace paros_test {
+
+inline constexpr int default_random_inputs = 3000;
 
 struct Target {
     Command command;      // the program, with any launcher in front
     bool windows = false; // built for Windows, where text mode shapes standard input and error
-    int random_inputs = 3000;
+    int random_inputs = default_random_inputs;
     std::uint32_t seed = 1;
+    std::string driver; // this driver, as it was started
 };
 
 const Target& target();
@@ -22,8 +26,16 @@ const Target& target();
 // CTest tests.
 inline constexpr int all_skipped = 77;
 
+// Why the tests that need a terminal skip themselves for a Windows program.
+inline constexpr std::string_view no_terminal_under_wine =
+    "wine does not present a pseudo-terminal to a Windows program as its console";
+
 // `text` as the program puts it on standard error: Windows text mode writes a line feed as
 // CR LF.
 std::string as_written(std::string_view text);
+
+// The whole outcome of a run of the program under test that lists `listing` and ends with
+// `failure`.
+Outcome expected(std::string_view listing, Failure failure = no_failure);
 
 } // namespace paros_test

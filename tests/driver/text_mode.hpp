@@ -1,3 +1,4 @@
+// Line ends as Windows text mode and a terminal write them.
 #pragma once
 
 #include <string>
@@ -5,8 +6,9 @@
 
 namespace paros_test {
 
-// `text` as a Windows stream in text mode writes it: each line feed becomes CR LF.
-inline std::string windows_text(std::string_view text)
+// `text` with each line feed written as CR LF, as a Windows stream in text mode writes it, and
+// as a terminal shows what a program writes.
+inline std::string crlf_line_ends(std::string_view text)
 {
     std::string written;
     for (const char c : text) {

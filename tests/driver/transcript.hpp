@@ -1,16 +1,27 @@
-// What the program writes on standard output whatever its input, and the worked example that
-// several tests feed it.
+// Every text that the program writes, each written out once here: the prompts and the heading
+// on standard output, the messages on standard error. Also the worked example that several
+// tests feed it, and the whole outcome of a run.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "process.hpp"
+#include "text_mode.hpp"
+
 namespace paros_test {
+
+// The k-th number, as the prompts and the messages name it.
+inline std::string number_name(int k)
+{
+    return "j(" + std::to_string(k) + ")";
+}
 
 // The prompt for the k-th number.
 inline std::string prompt(int k)
 {
-    return "j(" + std::to_string(k) + ") =";
+    return number_name(k) + " =";
 }
 
 // The prompts for the first `count` numbers, when the input is not echoed.
@@ -27,6 +38,50 @@ inline const std::string prompts = "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(
 inline const std::string heading = "a H halmaz elemei:";
 // Every run writes the prompts and the heading before the listing.
 inline const std::string dialogue = prompts + heading;
+
+// The first read that failed, as a test names it: its kind and the number it was for.
+struct Failure {
+    enum class Kind { none, input_ended, invalid, unreadable };
+    Kind kind = Kind::none;
+    int k = 0;
+
+    friend bool operator==(const Failure&, const Failure&) = default;
+};
+
+inline constexpr Failure no_failure{};
+inline constexpr Failure unreadable{Failure::Kind::unreadable};
+constexpr Failure input_ended_before(int k)
+{
+    return {Failure::Kind::input_ended, k};
+}
+constexpr Failure invalid(int k)
+{
+    return {Failure::Kind::invalid, k};
+}
+
+// The message for `failure` on standard error, with line feeds; none for no failure.
+inline std::string message(Failure failure)
+{
+    switch (failure.kind) {
+    case Failure::Kind::none: return "";
+    case Failure::Kind::input_ended: return "\nhiba: a bemenet veget ert a " + number_name(failure.k) + " elott\n";
+    case Failure::Kind::invalid: return "\nhiba: " + number_name(failure.k) + " nem ervenyes egesz szam\n";
+    case Failure::Kind::unreadable: return "\nhiba: a bemenet nem olvashato\n";
+    }
+    throw std::invalid_argument("no such kind of failure");
+}
+
+// The message when standard output could not be written, after any message for a read.
+inline const std::string unwritable = "\nhiba: a kimenet nem irhato\n";
+
+// A whole run that lists `listing` after the prompts and the heading, and that ends with
+// `failure`. With `windows`, standard error ends its lines as Windows text mode does.
+inline Outcome whole_run(std::string_view listing, Failure failure, bool windows)
+{
+    const std::string err = message(failure);
+    return {dialogue + std::string(listing), windows ? crlf_line_ends(err) : err,
+            exited(failure == no_failure ? 0 : 1)};
+}
 
 // One number a line, each line ended by a line feed.
 inline constexpr std::string_view worked_example = "4\n7\n-2\n0\n13\n8\n8\n5\n10\n3\n";
