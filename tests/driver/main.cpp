@@ -18,9 +18,10 @@ namespace {
 Target configured;
 
 const std::string usage =
-    "usage: paros_e2e [gtest options] [--windows] [--random-inputs=N] [--seed=N] [--] COMMAND [ARG...]\n"
+    "usage: paros_e2e [gtest options] [--windows] [--libcxx] [--random-inputs=N] [--seed=N] [--] COMMAND [ARG...]\n"
     "  COMMAND  the program under test, or a launcher followed by it\n"
     "  --windows  the program was built for Windows: expect its text mode on input and error\n"
+    "  --libcxx  the program was built against libc++, which gathers a number's digits as text\n"
     "  --random-inputs=N  how many generated inputs the differential test runs, at least 1 (" +
     std::to_string(default_random_inputs) +
     ")\n"
@@ -39,6 +40,8 @@ std::string parse_options(int argc, char** argv)
         }
         if (arg == "--windows")
             configured.windows = true;
+        else if (arg == "--libcxx")
+            configured.libcxx = true;
         else if (arg.starts_with("--random-inputs="))
             configured.random_inputs = std::stoi(std::string(arg.substr(16)));
         else if (arg.starts_with("--seed="))

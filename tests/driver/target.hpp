@@ -15,6 +15,7 @@ inline constexpr int default_random_inputs = 3000;
 struct Target {
     Command command;      // the program, with any launcher in front
     bool windows = false; // built for Windows, where text mode shapes standard input and error
+    bool libcxx = false;  // built against libc++, which gathers a number's digits as text
     int random_inputs = default_random_inputs;
     std::uint32_t seed = 1;
     std::string driver; // this driver, as it was started

@@ -41,7 +41,7 @@ inline const std::string dialogue = prompts + heading;
 
 // The first read that failed, as a test names it: its kind and the number it was for.
 struct Failure {
-    enum class Kind { none, input_ended, invalid, unreadable };
+    enum class Kind { none, input_ended, invalid, unreadable, no_memory };
     Kind kind = Kind::none;
     int k = 0;
 
@@ -58,6 +58,10 @@ constexpr Failure invalid(int k)
 {
     return {Failure::Kind::invalid, k};
 }
+constexpr Failure no_memory_for(int k)
+{
+    return {Failure::Kind::no_memory, k};
+}
 
 // The message for `failure` on standard error, with line feeds; none for no failure.
 inline std::string message(Failure failure)
@@ -67,6 +71,7 @@ inline std::string message(Failure failure)
     case Failure::Kind::input_ended: return "\nhiba: a bemenet veget ert a " + number_name(failure.k) + " elott\n";
     case Failure::Kind::invalid: return "\nhiba: " + number_name(failure.k) + " nem ervenyes egesz szam\n";
     case Failure::Kind::unreadable: return "\nhiba: a bemenet nem olvashato\n";
+    case Failure::Kind::no_memory: return "\nhiba: nincs eleg memoria a " + number_name(failure.k) + " olvasasahoz\n";
     }
     throw std::invalid_argument("no such kind of failure");
 }
