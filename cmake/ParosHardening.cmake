@@ -1,6 +1,7 @@
-# The hardening that Debian gives every program it builds, and the dropping of unused code, each
-# where the toolchain has it. Hardening of a kind that the builder's own flags already choose, at
-# whatever level, is left as they chose it.
+# Hardening, where the toolchain has it: what Debian 12's dpkg-buildflags gives a package (PIE,
+# -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro) and, beyond that,
+# -fstack-clash-protection and -fcf-protection; and the dropping of unused code. Hardening of a
+# kind that the builder's own flags already choose, at whatever level, is left as they chose it.
 include(CheckCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
@@ -50,14 +51,19 @@ else()
     endif()
 
     # Whether neither the builder's flags nor the compiler itself, as some distributions' do when
-    # optimising, choose a fortify level.
-    set(CMAKE_REQUIRED_FLAGS -O2)
-    check_cxx_source_compiles([[
+    # optimising, choose a fortify level. The check compiles without the flags of the build type,
+    # so those are looked at here.
+    if(builder_compile_flags MATCHES "-[DU] ?_FORTIFY_SOURCE")
+        set(paros_fortify_unchosen OFF)
+    else()
+        set(CMAKE_REQUIRED_FLAGS -O2)
+        check_cxx_source_compiles([[
 #ifdef _FORTIFY_SOURCE
 #error a fortify level is chosen already
 #endif
 int main() { return 0; }]] paros_fortify_unchosen)
-    unset(CMAKE_REQUIRED_FLAGS)
+        unset(CMAKE_REQUIRED_FLAGS)
+    endif()
 endif()
 
 # Hardens `target` and drops the code and data it does not use. Fortified C library calls need
