@@ -24,8 +24,12 @@ if(NOT imports STREQUAL "KERNEL32.dll;msvcrt.dll")
     message(SEND_ERROR "${EXECUTABLE} imports ${imports}; only KERNEL32.dll and msvcrt.dll are allowed")
 endif()
 
-# The version resource keeps each name and its value as UTF-16 strings, one right after the other.
+# The version resource keeps each name and its value as UTF-16 strings, one right after the other,
+# in a block named for the language of its texts and its code page: Hungarian, in Unicode.
 file(STRINGS "${EXECUTABLE}" texts ENCODING UTF-16LE)
+if(NOT "040E04B0" IN_LIST texts)
+    message(SEND_ERROR "${EXECUTABLE}: its version resource is not in Hungarian (block 040E04B0)")
+endif()
 foreach(pair IN ITEMS "FileDescription=Asks for ten whole numbers and lists the even ones" "ProductName=paros"
         "FileVersion=${VERSION}" "ProductVersion=${VERSION}" "OriginalFilename=paros.exe"
         "LegalCopyright=${COPYRIGHT}")
