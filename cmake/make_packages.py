@@ -31,6 +31,7 @@ import tarfile
 import time
 import zipfile
 from dataclasses import dataclass
+from datetime import datetime, timezone
 from pathlib import Path
 from typing import Optional
 
@@ -230,7 +231,7 @@ def debian_changelog(args):
     day, text = found[0]
     items = [line for line in text.split("\n") if line.startswith(("- ", "  "))]  # not the prose between them
     changes = "\n".join("  * " + line[2:] if line.startswith("- ") else "  " + line for line in items)
-    date = email.utils.formatdate(day).replace("-0000", "+0000")
+    date = email.utils.format_datetime(datetime.fromtimestamp(day, timezone.utc))
     return filled("debian-changelog.in", NAME=args.name, VERSION=args.version, CHANGES=changes,
                   MAINTAINER=args.maintainer, DATE=date)
 
@@ -240,8 +241,8 @@ def normalise(tree, mtime):
     owner may run it and 0644 otherwise, whatever the umask, and all of them the time `mtime`."""
     for parent, _, files in os.walk(tree):
         for path in [parent] + [os.path.join(parent, name) for name in files]:
-            executable = stat.S_ISDIR(os.stat(path).st_mode) or os.stat(path).st_mode & stat.S_IXUSR
-            os.chmod(path, 0o755 if executable else 0o644)
+            mode = os.stat(path).st_mode
+            os.chmod(path, 0o755 if stat.S_ISDIR(mode) or mode & stat.S_IXUSR else 0o644)
             os.utime(path, (mtime, mtime))
 
 
@@ -252,6 +253,7 @@ def make_deb(args, work, mtime):
     shutil.rmtree(debian, ignore_errors=True)
     package = debian / args.name
     stage(args, package / "usr", args.deb_components)
+    # Made first, as dh_installdeb makes it: dpkg-shlibdeps knows the package's folder by it.
     (package / "DEBIAN").mkdir()
     documents = package / "usr/share/doc" / args.name
     (documents / "copyright").write_text(debian_copyright(args))
