@@ -43,8 +43,8 @@ else()
 endif()
 
 # Anyone who runs cpack by habit learns where the packages come from, rather than getting
-# packages of other bytes under the same names. CPack's targets package and package_source are
-# not defined at all.
+# packages of other bytes under the same names; so do CMake's targets package and
+# package_source, which run cpack on these files.
 foreach(config IN ITEMS CPackConfig.cmake CPackSourceConfig.cmake)
     configure_file(cmake/no-cpack.cmake.in ${config} @ONLY)
 endforeach()

@@ -50,6 +50,9 @@ struct Pipe {
 // A new pipe whose ends are closed on exec.
 Pipe make_pipe();
 
+// A new pair of connected Unix-domain sockets of `type`, such as SOCK_STREAM, closed on exec.
+std::pair<Descriptor, Descriptor> socket_pair(int type);
+
 // A file in memory that holds `bytes`, open at its start.
 Descriptor file_holding(std::string_view bytes);
 

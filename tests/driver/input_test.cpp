@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -39,11 +40,9 @@ TEST(UnreadableInput, FromTheStart)
 // socket pair needs no network, so this holds in a sandbox without one.
 Descriptor connection_reset_after(std::string_view bytes)
 {
-    std::array<int, 2> ends{};
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0)
-        throw_system_error("socketpair");
-    Descriptor connection(ends[0]);
-    Descriptor peer(ends[1]);
+    Descriptor connection;
+    Descriptor peer;
+    std::tie(connection, peer) = socket_pair(SOCK_STREAM);
     if (send(peer.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
         send(connection.get(), "?", 1, 0) != 1)
         throw_system_error("send");

@@ -75,6 +75,13 @@ const Target& target()
     return configured;
 }
 
+Command limited(std::string_view limit, std::size_t value)
+{
+    Command command = {"prlimit", std::string(limit) + "=" + std::to_string(value), "--"};
+    command.insert(command.end(), configured.command.begin(), configured.command.end());
+    return command;
+}
+
 std::string as_written(std::string_view text)
 {
     return configured.windows ? crlf_line_ends(text) : std::string(text);

@@ -18,32 +18,23 @@ namespace {
 
 constexpr std::size_t kib = 1024;
 constexpr std::size_t mib = 1024 * kib;
-
-// The program under test, with the resource that the prlimit option `limit` names (--data or
-// --as) limited to `bytes`.
-Command limited(std::string_view limit, std::size_t bytes)
-{
-    Command command = {"prlimit", std::string(limit) + "=" + std::to_string(bytes), "--"};
-    command.insert(command.end(), target().command.begin(), target().command.end());
-    return command;
-}
+constexpr std::size_t largest_limit = 256 * mib;
 
 // The smallest limit, to the page, under which the program reads ten numbers and lists the even
 // ones. It depends on the build, the C library and the kernel, so each machine finds its own.
-// None if the program cannot do that even under `most`: a sanitizer's shadow memory, or the
+// None if the program cannot do that even under `largest_limit`: a sanitizer's shadow memory, or the
 // address space that wine reserves for a Windows program, needs far more.
 std::optional<std::size_t> smallest_limit(std::string_view limit)
 {
     constexpr std::size_t page = 4 * kib;
-    constexpr std::size_t most = 256 * mib;
     const Outcome success = expected("2,4,6,8,10,");
     const auto succeeds = [&](std::size_t bytes) {
         return run(limited(limit, bytes), "1 2 3 4 5 6 7 8 9 10\n") == success;
     };
-    if (!succeeds(most))
+    if (!succeeds(largest_limit))
         return std::nullopt;
     std::size_t fails = 0;
-    std::size_t works = most;
+    std::size_t works = largest_limit;
     while (works - fails > page) {
         const std::size_t middle = (fails + works) / 2 / page * page;
         (succeeds(middle) ? works : fails) = middle;
@@ -53,8 +44,8 @@ std::optional<std::size_t> smallest_limit(std::string_view limit)
 
 std::string no_limit_found(std::string_view limit)
 {
-    return "the program does not run under prlimit " + std::string(limit) +
-           " of 256 MiB, as under a sanitizer or, for an address space, under wine";
+    return "the program does not run under prlimit " + std::string(limit) + " of " +
+           std::to_string(largest_limit / mib) + " MiB, as under a sanitizer or, for an address space, under wine";
 }
 
 // Input whose first failed read comes first to the program, under the smallest data limit at

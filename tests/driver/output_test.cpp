@@ -61,11 +61,7 @@ TEST_P(UnwritableOutput, FullDevice)
 {
     const Lost& lost = GetParam();
     const Descriptor full = opened(open("/dev/full", O_WRONLY | O_CLOEXEC), "open /dev/full");
-    std::array<int, 2> ends{};
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0)
-        throw_system_error("socketpair");
-    const Descriptor ours(ends[0]);
-    Descriptor program_end(ends[1]);
+    auto [ours, program_end] = socket_pair(SOCK_SEQPACKET);
 
     const Status status = run(target().command, lost.input, {.out = full.get(), .err = program_end.get()}).status;
     program_end.reset();
@@ -86,13 +82,11 @@ TEST(UnwritableOutput, FileSizeLimitReachedByTheListing)
 {
     const std::size_t limit = prompts.size() + 4;
     const Descriptor file = opened(memfd_create("paros-stdout", MFD_CLOEXEC), "memfd_create");
-    Command limited = {"prlimit", "--fsize=" + std::to_string(limit), "--"};
-    limited.insert(limited.end(), target().command.begin(), target().command.end());
 
     // Ignored, the signal stays ignored in the program, and a write past the limit just fails.
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_NE(previous, SIG_ERR);
-    Outcome outcome = run(limited, worked_example, {.out = file.get()});
+    Outcome outcome = run(limited("--fsize", limit), worked_example, {.out = file.get()});
     EXPECT_NE(std::signal(SIGXFSZ, previous), SIG_ERR);
     outcome.out = contents_of(file);
     EXPECT_EQ(outcome, (Outcome{prompts + "a H ", as_written(unwritable), exited(1)}));

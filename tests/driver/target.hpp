@@ -1,6 +1,7 @@
 // The program under test and the platform it was built for, as the driver was told.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ inline constexpr int all_skipped = 77;
 // Why the tests that need a terminal skip themselves for a Windows program.
 inline constexpr std::string_view no_terminal_under_wine =
     "wine does not present a pseudo-terminal to a Windows program as its console";
+
+// The program under test run by prlimit, with the resource that the prlimit option `limit`
+// names (such as --fsize or --data) limited to `value`.
+Command limited(std::string_view limit, std::size_t value);
 
 // `text` as the program puts it on standard error: Windows text mode writes a line feed as
 // CR LF.
