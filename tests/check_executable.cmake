@@ -1,4 +1,5 @@
-# cmake -DOBJDUMP=<objdump> -DEXECUTABLE=paros.exe -DVERSION=<x.y.z> -DCOPYRIGHT=<line> -P check_executable.cmake
+# cmake -DOBJDUMP=<objdump> -DEXECUTABLE=paros.exe -DVERSION=<x.y.z> -DPACKAGE_VERSION=<version> -DCOPYRIGHT=<line>
+#     -P check_executable.cmake
 # paros.exe must be a 32-bit console program that needs nothing but what every Windows has, with
 # the protections Windows expects of it, no time stamp that would make each build differ, and a
 # version resource that names it.
@@ -31,7 +32,7 @@ if(NOT "040E04B0" IN_LIST texts)
     message(SEND_ERROR "${EXECUTABLE}: its version resource is not in Hungarian (block 040E04B0)")
 endif()
 foreach(pair IN ITEMS "FileDescription=Asks for ten whole numbers and lists the even ones" "ProductName=paros"
-        "FileVersion=${VERSION}" "ProductVersion=${VERSION}" "OriginalFilename=paros.exe"
+        "FileVersion=${VERSION}" "ProductVersion=${PACKAGE_VERSION}" "OriginalFilename=paros.exe"
         "LegalCopyright=${COPYRIGHT}")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)

@@ -1,0 +1,63 @@
+# What `cmake --install` puts in place, one component at a time: for Linux the program, its
+# manual page, the README and the other documents under GNU's folders; for Windows the program
+# and its documents side by side.
+include(GNUInstallDirs)
+
+if(WIN32)
+    set(paros_install_folders .)
+else()
+    set(paros_install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# Before anything is written: the manifest names one file a line, so a prefix with a line break
+# could not be undone by it; and the folders that the install is about to make.
+install(CODE "set(paros_install_folders [[${paros_install_folders}]])" ALL_COMPONENTS)
+install(CODE [[
+    set(paros_prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    if(paros_prefix MATCHES "\n")
+        message(FATAL_ERROR "paros does not install to a prefix with a line break in its name: "
+            "install_manifest.txt, which lists one file a line, could not name its files")
+    endif()
+    set(paros_new_folders)
+    foreach(folder IN LISTS paros_install_folders)
+        set(folder "${paros_prefix}/${folder}")
+        while(NOT EXISTS "${folder}")
+            list(APPEND paros_new_folders "${folder}")
+            get_filename_component(folder "${folder}" DIRECTORY)
+        endwhile()
+    endforeach()
+]] ALL_COMPONENTS)
+
+if(WIN32)
+    install(TARGETS paros RUNTIME DESTINATION . COMPONENT program)
+    install(FILES README.md LICENSE CHANGELOG.md DESTINATION . COMPONENT documents)
+else()
+    install(TARGETS paros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT readme)
+    install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
+
+    # Compressed as Debian wants manual pages: at most, and with no name or time in the header.
+    find_program(GZIP gzip REQUIRED)
+    # The page names the version it describes in its footer.
+    file(STRINGS doc/paros.1 manual_title REGEX "^\\.TH ")
+    string(FIND "${manual_title}" " \"${PROJECT_NAME} ${PROJECT_VERSION}\" " at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "The title line of doc/paros.1 must name \"${PROJECT_NAME} ${PROJECT_VERSION}\": ${manual_title}")
+    endif()
+    configure_file(doc/paros.1 paros.1 COPYONLY)
+    add_custom_command(OUTPUT paros.1.gz COMMAND "${GZIP}" -9nkf paros.1 DEPENDS "${PROJECT_BINARY_DIR}/paros.1"
+        VERBATIM)
+    add_custom_target(manual ALL DEPENDS paros.1.gz)
+    install(FILES "${PROJECT_BINARY_DIR}/paros.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+endif()
+
+# mkdir leaves out what the umask forbids, so the folders that the install made are given their
+# modes afterwards: anyone may reach what is installed, whatever the umask.
+install(CODE [[
+    foreach(folder IN LISTS paros_new_folders)
+        if(IS_DIRECTORY "${folder}")
+            file(CHMOD "${folder}" DIRECTORY_PERMISSIONS
+                OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        endif()
+    endforeach()
+]] ALL_COMPONENTS)
