@@ -2,7 +2,8 @@
 """Measures paros against two C yardsticks and prints one table.
 
 Start-up: the instructions (valgrind's callgrind) of one whole run on ten numbers, against a C
-program that does nothing and against the same job done with scanf and printf. Size: paros and
+program that does nothing, linked as an ordinary program against the shared C library (the
+floor) and linked as paros is, and against the same job done with scanf and printf. Size: paros and
 the scanf program, stripped. Large input: the
 median wall time and the peak memory of paros and of the scanf program on inputs of a few
 troublesome shapes, and of paros on a quarter of each, to show that its time grows linearly;
@@ -23,7 +24,7 @@ TEN_NUMBERS = b"".join(b"%d\n" % number for number in range(1, 11))
 MIB = 1 << 20
 
 # Targets for paros.
-MAX_INSTRUCTIONS_RATIO = 2.2  # to the do-nothing program
+MAX_INSTRUCTIONS_RATIO = 1.35  # to the floor, the do-nothing program linked against the shared C library
 MAX_TIME_RATIO = 10  # to the scanf program: a guard against pathologies, not a race
 MAX_GROWTH = 5  # time on a large input to time on a quarter of it, where linear is 4
 MAX_PEAK_MIB = 4
@@ -32,7 +33,8 @@ MAX_PEAK_MIB = 4
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--paros", required=True, help="the paros executable")
-    parser.add_argument("--noop", required=True, help="the do-nothing C program")
+    parser.add_argument("--noop", required=True, help="the do-nothing C program, linked as paros is")
+    parser.add_argument("--floor", required=True, help="the do-nothing C program, linked against the shared C library")
     parser.add_argument("--scanf", required=True, help="the same job in C with scanf")
     parser.add_argument("--valgrind", default="valgrind")
     parser.add_argument("--strip", default="strip", help="strip, for the sizes of the stripped programs")
@@ -128,12 +130,15 @@ def main():
     args = parse_arguments()
     rows = []
 
+    floor = instructions(args.valgrind, args.floor)
     noop = instructions(args.valgrind, args.noop)
     c_job = instructions(args.valgrind, args.scanf)
     paros = instructions(args.valgrind, args.paros)
-    rows.append(("instructions, ten numbers", f"{paros:,}", f"{noop:,} do-nothing C",
-                 f"{paros / noop:.2f}", f"<= {MAX_INSTRUCTIONS_RATIO}",
-                 verdict(paros / noop <= MAX_INSTRUCTIONS_RATIO)))
+    rows.append(("instructions, ten numbers", f"{paros:,}", f"{floor:,} do-nothing C, shared libc",
+                 f"{paros / floor:.2f}", f"<= {MAX_INSTRUCTIONS_RATIO}",
+                 verdict(paros / floor <= MAX_INSTRUCTIONS_RATIO)))
+    rows.append(("instructions, ten numbers", f"{paros:,}", f"{noop:,} do-nothing C, as paros",
+                 f"{paros / noop:.2f}", "", ""))
     rows.append(("instructions, ten numbers", f"{paros:,}", f"{c_job:,} C scanf",
                  f"{paros / c_job:.2f}", "", ""))
 

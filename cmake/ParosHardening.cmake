@@ -8,8 +8,8 @@ include(CheckLinkerFlag)
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 
-# Appends to `out` those of the flags after it that the C++ compiler, or its linker with
-# LINKER, accepts.
+# Sets `out` to those of the flags after it that the C++ compiler, or its linker with LINKER,
+# accepts.
 function(paros_supported_flags out kind)
     set(supported)
     foreach(flag IN LISTS ARGN)
@@ -67,11 +67,18 @@ int main() { return 0; }]] paros_fortify_unchosen)
 endif()
 
 # Hardens `target` and drops the code and data it does not use. Fortified C library calls need
-# optimisation, so debug builds go without them.
+# optimisation, so debug builds go without them. With STATIC_PIE, a Linux program is linked with
+# the whole of its runtime as a static PIE: it has no loader to bind it lazily, so every
+# relocation is made at start-up (-z now), and then made read-only.
 function(paros_harden target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "STATIC_PIE" "" "")
     target_compile_options(${target} PRIVATE ${paros_size_compile_flags} ${paros_hardening_compile_flags})
     target_link_options(${target} PRIVATE ${paros_size_link_flags} ${paros_hardening_link_flags})
-    if(NOT WIN32)
+    if(arg_STATIC_PIE)
+        # Not POSITION_INDEPENDENT_CODE, whose -pie would come after -static-pie and undo it.
+        target_compile_options(${target} PRIVATE -fPIE)
+        target_link_options(${target} PRIVATE -static-pie LINKER:-z,now)
+    elseif(NOT WIN32)
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     endif()
     if(paros_fortify_unchosen)
