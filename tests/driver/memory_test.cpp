@@ -92,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ScarceMemory, testing::ValuesIn(starved_inputs)
 // them one by one and reads on.
 TEST(ScarceMemory, LongRunOfLeadingZeros)
 {
+    if (target().qemu)
+        GTEST_SKIP() << "qemu-user places its own memory at random, so no address space limit lets every success "
+                        "run, nor a few MiB more than it only the program's own needs";
     const std::optional<std::size_t> address_space = smallest_limit("--as");
     if (!address_space)
         GTEST_SKIP() << no_limit_found("--as");

@@ -17,6 +17,7 @@ struct Target {
     Command command;      // the program, with any launcher in front
     bool windows = false; // built for Windows, where text mode shapes standard input and error
     bool libcxx = false;  // built against libc++, which gathers a number's digits as text
+    bool qemu = false;    // run under qemu-user, whose own address space varies from run to run
     int random_inputs = default_random_inputs;
     std::uint32_t seed = 1;
     std::string driver; // this driver, as it was started
