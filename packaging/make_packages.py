@@ -14,9 +14,9 @@ release in CHANGELOG.md.
   gzip.
 - The source .tar.gz is what `git archive` writes for the commit, compressed by `gzip -n`.
 - The .deb is made as debhelper makes one: its program stripped as dh_strip strips it, its
-  long documents compressed as dh_compress compresses them, dpkg-shlibdeps finds what it
-  depends on, dpkg-gencontrol writes its control file with Installed-Size, and
-  `dpkg-deb --root-owner-group` builds it.
+  long documents compressed as dh_compress compresses them, dpkg-gencontrol writes its control
+  file with Installed-Size, and `dpkg-deb --root-owner-group` builds it. Its program is
+  static, so it depends on no package, and Built-Using names the sources linked into it.
 
 Every package of an earlier run, of any version, goes first, SHA256SUMS with them, and
 SHA256SUMS is written last; a run that fails removes what it wrote.
@@ -49,8 +49,8 @@ EARLIEST_ZIP_TIME = 315532800  # 1980-01-01 00:00:00 UTC: a zip's DOS times hold
 # 32 bits of a zip's extended timestamp.
 LATEST_TIME = {"tar.gz": 8**11 - 1, "zip": 2**31 - 1}
 # The Debian package that gives each tool the script runs.
-PACKAGE_OF = {"git": "git", "gzip": "gzip", "dpkg-shlibdeps": "dpkg-dev", "dpkg-gencontrol": "dpkg-dev",
-              "dpkg-deb": "dpkg", "strip": "binutils"}
+PACKAGE_OF = {"git": "git", "gzip": "gzip", "dpkg-gencontrol": "dpkg-dev", "dpkg-deb": "dpkg",
+              "dpkg-query": "dpkg", "strip": "binutils"}
 # Documents larger than this are compressed in a .deb, as dh_compress does.
 LARGEST_PLAIN_DOCUMENT = 4096
 
@@ -230,13 +230,19 @@ def stage(settings, prefix, components):
 
 # The .deb.
 
+def folded(text):
+    """`text` as the continuation lines of a field of a Debian control file."""
+    return "\n".join(f" {line}" if line.strip() else " ." for line in text.strip().split("\n"))
+
+
 def debian_copyright(settings):
-    """copyright, in Debian's machine-readable format, made from LICENSE."""
+    """copyright, in Debian's machine-readable format, made from LICENSE, with what the program
+    links in."""
     license_text = (Path(settings["source"]) / "LICENSE").read_text(encoding="utf-8")
-    terms = license_text.split(settings["copyright"], 1)[1].strip().split("\n")
+    exception = (TEMPLATES / "licenses/GCC-RUNTIME-LIBRARY-EXCEPTION").read_text(encoding="utf-8")
     return filled("debian-copyright.in", NAME=settings["name"], CONTACT=settings["vendor"],
                   COPYRIGHT=settings["copyright"].removeprefix("Copyright (c) "),
-                  LICENSE="\n".join(f" {line}" if line else " ." for line in terms))
+                  LICENSE=folded(license_text.split(settings["copyright"], 1)[1]), EXCEPTION=folded(exception))
 
 
 def debian_changelog(settings):
@@ -255,6 +261,28 @@ def debian_changelog(settings):
         entries.append(filled("debian-changelog.in", NAME=settings["name"], VERSION=version, CHANGES=changes,
                               MAINTAINER=settings["maintainer"], DATE=date))
     return "\n".join(entries)
+
+
+# The static libraries that a static paros links in, and the source package whose code each holds.
+LINKED_IN = {"libc.a": r"glibc \(", "libstdc++.a": r"gcc-[0-9]+ \(", "libgcc.a": r"gcc-[0-9]+ \(",
+             "libgcc_eh.a": r"gcc-[0-9]+ \("}
+
+
+def built_using(settings):
+    """Built-Using: the source packages whose code the static program holds, as Debian policy
+    asks of static linking. A cross toolchain's libraries come from a package of its own, which
+    names in its own Built-Using the sources it was built from."""
+    sources = set()
+    for library, origin in LINKED_IN.items():
+        path = os.path.realpath(run([settings["cxx"], f"-print-file-name={library}"]).decode().strip())
+        holder = run(["dpkg-query", "-S", path]).decode().split(":")[0]
+        fields = run(["dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})\n${Built-Using}",
+                      holder]).decode().split("\n")
+        found = [entry.strip() for entry in [fields[0], *fields[1].split(",")] if re.match(origin, entry.strip())]
+        if not found:
+            raise Failure(f"{path}, of the package {holder}, names no source that matches {origin}")
+        sources.add(found[0])
+    return ", ".join(sorted(sources))
 
 
 def normalise(tree, mtime):
@@ -283,7 +311,7 @@ def make_deb(settings, work, mtime):
     shutil.rmtree(debian, ignore_errors=True)
     package = debian / name
     stage(settings, package / "usr", settings["deb_components"])
-    # Made first, as dh_installdeb makes it: dpkg-shlibdeps knows the package's folder by it.
+    # Made first, as dh_installdeb makes it: dpkg-gencontrol writes the control file into it.
     (package / "DEBIAN").mkdir()
     documents = package / "usr/share/doc" / name
     for document in sorted(documents.iterdir()):
@@ -295,11 +323,15 @@ def make_deb(settings, work, mtime):
     shutil.copyfile(debian / "changelog", documents / "changelog")
     compressed(documents / "changelog")
     (debian / "control").write_text(filled("debian-control.in", NAME=name, MAINTAINER=settings["maintainer"],
-                                           SUMMARY=settings["summary"]), encoding="utf-8")
+                                           SUMMARY=settings["summary"], BUILTUSING=built_using(settings)),
+                                    encoding="utf-8")
+    overrides = package / "usr/share/lintian/overrides"
+    overrides.mkdir(parents=True)
+    (overrides / name).write_text(filled("lintian-overrides", NAME=name), encoding="utf-8")
 
-    programs = [path for path in package.rglob("*") if path.is_file() and path.stat().st_mode & stat.S_IXUSR]
-    run(["dpkg-shlibdeps", "-Tdebian/substvars", *[path.relative_to(work) for path in programs]], cwd=work)
-    run(["dpkg-gencontrol", f"-p{name}", f"-Pdebian/{name}"], cwd=work)
+    # The program is static, and so depends on no package: dpkg-shlibdeps would find nothing.
+    run(["dpkg-gencontrol", f"-p{name}", f"-Pdebian/{name}"], cwd=work,
+        env=dict(os.environ, DEB_HOST_ARCH=settings["deb_architecture"]))
     files = sorted(path.relative_to(package).as_posix() for path in package.rglob("*")
                    if path.is_file() and path.parent != package / "DEBIAN")
     (package / "DEBIAN/md5sums").write_text(
