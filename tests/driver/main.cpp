@@ -17,16 +17,16 @@ namespace {
 
 Target configured;
 
-const std::string usage =
-    "usage: paros_e2e [gtest options] [--windows] [--libcxx] [--qemu] [--random-inputs=N] [--seed=N] [--] COMMAND [ARG...]\n"
-    "  COMMAND  the program under test, or a launcher followed by it\n"
-    "  --windows  the program was built for Windows: expect its text mode on input and error\n"
-    "  --libcxx  the program was built against libc++, which gathers a number's digits as text\n"
-    "  --qemu  the program runs under qemu-user, whose own address space varies from run to run\n"
-    "  --random-inputs=N  how many generated inputs the differential test runs, at least 1 (" +
-    std::to_string(default_random_inputs) +
-    ")\n"
-    "  --seed=N  the seed of the first of them (1)\n";
+const std::string usage = "usage: paros_e2e [gtest options] [--windows] [--libcxx] [--qemu] [--random-inputs=N] "
+                          "[--seed=N] [--] COMMAND [ARG...]\n"
+                          "  COMMAND  the program under test, or a launcher followed by it\n"
+                          "  --windows  the program was built for Windows: expect its text mode on input and error\n"
+                          "  --libcxx  the program was built against libc++, which gathers a number's digits as text\n"
+                          "  --qemu  the program runs under qemu-user, whose own address space varies from run to run\n"
+                          "  --random-inputs=N  how many generated inputs the differential test runs, at least 1 (" +
+                          std::to_string(default_random_inputs) +
+                          ")\n"
+                          "  --seed=N  the seed of the first of them (1)\n";
 
 // What is wrong with the command line, or nothing.
 std::string parse_options(int argc, char** argv)
