@@ -5,9 +5,9 @@
 # version resource that names it.
 cmake_policy(VERSION 3.25)
 
-# objdump shows the time stamp in local time.
-execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0 "${OBJDUMP}" -p "${EXECUTABLE}" OUTPUT_VARIABLE headers
-    COMMAND_ERROR_IS_FATAL ANY)
+# objdump shows the time stamp in local time, and its words translated in other locales.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0 LC_ALL=C.UTF-8 "${OBJDUMP}" -p "${EXECUTABLE}"
+    OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 
 foreach(expected IN ITEMS "file format pei-i386" "Magic\t\t\t010b\t(PE32)" "Subsystem\t\t00000003\t(Windows CUI)"
         "\t\t\t\t\tDYNAMIC_BASE\n" "\t\t\t\t\tNX_COMPAT\n" "\t\t\t\t\tTERMINAL_SERVICE_AWARE\n"
