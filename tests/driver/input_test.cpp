@@ -50,12 +50,14 @@ Descriptor connection_reset_after(std::string_view bytes)
     return connection;
 }
 
-// Whether this system shows which system call a process is in, as Linux does in /proc.
-bool shows_system_calls()
+// Whether this driver may see which system call process `pid` is in, as Linux shows in /proc
+// to whoever may trace the process: a system without it, or one that restricts tracing (Yama's
+// ptrace_scope 2 or more, some sandboxes), shows nothing.
+bool shows_system_call_of(pid_t pid)
 {
-    std::ifstream call("/proc/self/syscall");
-    long number = -1;
-    return static_cast<bool>(call >> number);
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    std::string first;
+    return static_cast<bool>(call >> first);
 }
 
 // Whether process `pid` waits in a read of its standard input.
@@ -145,8 +147,6 @@ TEST_P(UnreadableInput, TerminalHangsUpAfterDigits)
 {
     if (target().windows)
         GTEST_SKIP() << no_terminal_under_wine;
-    if (!shows_system_calls())
-        GTEST_SKIP() << "this system does not show which system call a process is in (/proc/PID/syscall)";
     const CutShort& input = GetParam();
     RawTerminal terminal;
     // Typed before the program starts, all of it comes with the program's first read.
@@ -154,6 +154,9 @@ TEST_P(UnreadableInput, TerminalHangsUpAfterDigits)
 
     Dialogue program(target().command, terminal.terminal());
     ASSERT_TRUE(program.await(first_prompts(input.cut)));
+    if (!shows_system_call_of(program.pid()))
+        GTEST_SKIP() << "this system does not show the driver which system call the program is in "
+                        "(/proc/PID/syscall), as where tracing is restricted";
     ASSERT_TRUE(comes_to_wait_for_input(program.pid()));
     terminal.hang_up();
     EXPECT_EQ(program.finish(), exited(1));
