@@ -35,6 +35,9 @@ int main()
                 length = std::snprintf(message, sizeof message, "\nhiba: a bemenet veget ert a j(%d) elott\n", k);
             else
                 length = std::snprintf(message, sizeof message, "\nhiba: j(%d) nem ervenyes egesz szam\n", k);
+            // snprintf gives the length the whole message would have: never write past what it kept.
+            if (length >= static_cast<int>(sizeof message))
+                length = static_cast<int>(sizeof message) - 1;
         }
     }
 
