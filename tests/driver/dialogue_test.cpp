@@ -86,6 +86,8 @@ protected:
     {
         if (target().windows)
             GTEST_SKIP() << no_terminal_under_wine;
+        if (const std::string why = why_no_pseudo_terminal(); !why.empty())
+            GTEST_SKIP() << why;
     }
 };
 

@@ -147,6 +147,8 @@ TEST_P(UnreadableInput, TerminalHangsUpAfterDigits)
 {
     if (target().windows)
         GTEST_SKIP() << no_terminal_under_wine;
+    if (const std::string why = why_no_pseudo_terminal(); !why.empty())
+        GTEST_SKIP() << why;
     const CutShort& input = GetParam();
     RawTerminal terminal;
     // Typed before the program starts, all of it comes with the program's first read.

@@ -1,6 +1,7 @@
 // Standard output that cannot be written: the run must not be reported as a success, and every
 // message must still reach standard error whole.
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,9 @@ class UnwritableOutput : public testing::TestWithParam<Lost> {};
 TEST_P(UnwritableOutput, FullDevice)
 {
     const Lost& lost = GetParam();
-    const Descriptor full = opened(open("/dev/full", O_WRONLY | O_CLOEXEC), "open /dev/full");
+    const Descriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
+    if (!full.is_open() || write(full.get(), "", 1) != -1 || errno != ENOSPC)
+        GTEST_SKIP() << "no /dev/full here that fails every write for want of space, as in a build chroot";
     auto [ours, program_end] = socket_pair(SOCK_SEQPACKET);
 
     const Status status = run(target().command, lost.input, {.out = full.get(), .err = program_end.get()}).status;

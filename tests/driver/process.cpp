@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -225,6 +226,17 @@ Outcome run(const Command& command, std::string_view input, const Streams& strea
     err.read.reset();
     outcome.status = reap(pid, deadline);
     return outcome;
+}
+
+std::string why_no_pseudo_terminal()
+{
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return "no pseudo-terminal can be opened here (openpty: " + std::generic_category().message(errno) + ")";
+    close(master);
+    close(slave);
+    return "";
 }
 
 Dialogue::Dialogue(const Command& command, Channel channel) : terminal_(channel == Channel::terminal)

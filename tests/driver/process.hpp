@@ -42,6 +42,10 @@ void PrintTo(const Outcome& outcome, std::ostream* os);
 // Bytes as a C string literal, so that white space and control bytes show in a report.
 std::string escaped(std::string_view bytes);
 
+// Why the program cannot be given a pseudo-terminal here, as in a build chroot without
+// /dev/pts; empty where it can.
+std::string why_no_pseudo_terminal();
+
 // Long enough for a slow launcher such as valgrind or wine, short enough that a program
 // waiting for input it will never get fails the test instead of hanging it.
 inline constexpr std::chrono::seconds run_timeout{30};
