@@ -26,7 +26,8 @@ const std::string usage = "usage: paros_e2e [gtest options] [--windows] [--libcx
                           "  --random-inputs=N  how many generated inputs the differential test runs, at least 1 (" +
                           std::to_string(default_random_inputs) +
                           ")\n"
-                          "  --seed=N  the seed of the first of them (1)\n";
+                          "  --seed=N  the seed of the first of them (1)\n"
+                          "or: paros_e2e --print-texts, every text that the program writes, one a line\n";
 
 // What is wrong with the command line, or nothing.
 std::string parse_options(int argc, char** argv)
@@ -99,6 +100,12 @@ Outcome expected(std::string_view listing, Failure failure)
 
 int main(int argc, char** argv)
 {
+    // The texts that the docs must hold, one a line, for the check of the docs.
+    if (argc == 2 && std::string_view(argv[1]) == "--print-texts") {
+        for (const std::string& text : paros_test::every_text())
+            std::cout << text << '\n';
+        return std::cout.flush() ? 0 : 1;
+    }
     testing::InitGoogleTest(&argc, argv);
     if (const std::string wrong = paros_test::parse(argc, argv); !wrong.empty()) {
         std::cerr << "paros_e2e: " << wrong << '\n' << paros_test::usage;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "process.hpp"
 #include "text_mode.hpp"
@@ -86,6 +87,22 @@ inline Outcome whole_run(std::string_view listing, Failure failure, bool windows
     const std::string err = message(failure);
     return {dialogue + std::string(listing), windows ? crlf_line_ends(err) : err,
             exited(failure == no_failure ? 0 : 1)};
+}
+
+// Every text above once, without the line breaks around a message, and with 1 for the number
+// that a prompt or a message names: what the README and the manual page are checked against.
+inline std::vector<std::string> every_text()
+{
+    std::vector<std::string> texts = {prompt(1),
+                                      heading,
+                                      message(input_ended_before(1)),
+                                      message(invalid(1)),
+                                      message(unreadable),
+                                      message(no_memory_for(1)),
+                                      unwritable};
+    for (std::string& text : texts)
+        std::erase(text, '\n');
+    return texts;
 }
 
 // One number a line, each line ended by a line feed.
