@@ -109,6 +109,19 @@ TEST(UnwritableOutput, ClosedPipe)
     EXPECT_EQ(outcome.err, windows ? as_written(unwritable) : "");
 }
 
+// A parent may leave SIGPIPE ignored, as systemd does for its services, and the program keeps
+// that: the write then just fails, as on Windows, and the program says so.
+TEST(UnwritableOutput, ClosedPipeWithSigpipeIgnored)
+{
+    Pipe pipe = make_pipe();
+    pipe.read.reset();
+    Command ignoring = {"sh", "-c", "trap '' PIPE && exec \"$@\"", "sh"};
+    ignoring.insert(ignoring.end(), target().command.begin(), target().command.end());
+    const Outcome outcome = run(ignoring, worked_example, {.out = pipe.write.get()});
+    EXPECT_EQ(outcome.status, exited(1));
+    EXPECT_EQ(outcome.err, as_written(unwritable));
+}
+
 } // namespace
 
 } // namespace paros_test
