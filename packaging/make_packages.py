@@ -414,7 +414,7 @@ def make_packages(settings, output):
         else:
             notices.append("No .deb was made: it must name its maintainer, and PAROS_PACKAGE_CONTACT names none. "
                            'Configure with -DPAROS_PACKAGE_CONTACT="Name <local@domain.tld>" to make it, '
-                           "as the README shows.")
+                           "as HACKING.md shows.")
 
     sums = "".join(f"{hashlib.sha256(package.read_bytes()).hexdigest()}  {package.name}\n"
                    for package in sorted(packages, key=lambda package: package.name))
