@@ -1,0 +1,17 @@
+# paros_cross_toolchain(PREFIX PACKAGE): uses GNU's cross toolchain PREFIX, such as
+# i686-w64-mingw32, with the libraries and headers of its own root; stops, naming the Debian
+# PACKAGE that gives it, where its C++ compiler is missing. For the toolchain files beside it.
+macro(paros_cross_toolchain prefix package)
+    find_program(PAROS_CROSS_CXX ${prefix}-g++)
+    if(NOT PAROS_CROSS_CXX)
+        message(FATAL_ERROR "This build needs the cross compiler ${prefix}-g++; on Debian install the package ${package}.")
+    endif()
+    set(CMAKE_C_COMPILER ${prefix}-gcc)
+    set(CMAKE_CXX_COMPILER ${PAROS_CROSS_CXX})
+
+    set(CMAKE_FIND_ROOT_PATH /usr/${prefix})
+    set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+    set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+    set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+    set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+endmacro()
