@@ -67,12 +67,16 @@ protected:
             std::filesystem::remove_all(fixture);
     }
 
-    // The program run with none of the variables that this test sets but `assignment`, if any.
-    static Command in_environment(const std::string& assignment)
+    // The program run with the locale variables as a user of this system might have them, and
+    // `variable`, if any, set to the grouping locale, which its own LOCPATH finds. Some UTF-8
+    // locale stays in force, so that wine can name a path of any letters.
+    static Command in_environment(const std::string& variable)
     {
-        Command command = {"env", "-u", "LC_ALL", "-u", "LANG", "-u", "LC_NUMERIC", "LOCPATH=" + fixture.string()};
-        if (!assignment.empty())
-            command.push_back(assignment);
+        Command command = {"env", "-u", "LC_ALL", "-u", "LC_NUMERIC", "LANG=C.UTF-8"};
+        if (!variable.empty()) {
+            command.push_back("LOCPATH=" + fixture.string());
+            command.push_back(variable + "=" + std::string(grouping_locale));
+        }
         command.insert(command.end(), target().command.begin(), target().command.end());
         return command;
     }
@@ -92,7 +96,7 @@ TEST_P(ArgumentsAndEnvironment, ChangeNothing)
     const Outcome neither = run(in_environment(""), grouped_input);
     ASSERT_EQ(neither, expected("", invalid(2)));
 
-    Command command = in_environment(given.variable.empty() ? "" : given.variable + "=" + std::string(grouping_locale));
+    Command command = in_environment(given.variable);
     std::transform(
         given.arguments.begin(), given.arguments.end(), std::back_inserter(command),
         [](const std::string& argument) { return argument == "numbers" ? (fixture / argument).string() : argument; });
