@@ -103,15 +103,10 @@ def check_commit(settings):
     head = run([settings["git"], "-C", source, "rev-parse", "HEAD"]).decode().strip()
     if head != settings["commit"]:
         raise Failure(f"HEAD is {head}, but this build was configured at {settings['commit']}: configure it again")
-    status = run([settings["git"], "-C", source, "status", "--porcelain=v1", "-z", "--untracked-files=no"])
-    # Each entry is "XY NAME", and a rename's is followed by the name it had.
-    entries = status.decode(errors="replace").split("\0")
-    changed = []
-    while entries and entries[0]:
-        entry = entries.pop(0)
-        changed.append(entry[3:])
-        if entry[0] in "RC":
-            entries.pop(0)
+    # The work tree against the commit, the index's changes included; git refreshes its stat
+    # information first, so a file merely touched is no change.
+    changed = run([settings["git"], "-C", source, "diff", "--name-only", "--no-renames", "-z", "HEAD", "--"])
+    changed = changed.decode(errors="replace").split("\0")[:-1]
     if changed:
         raise Failure("these tracked files differ from the commit "
                       f"{head}, which the packages would name:\n  " + "\n  ".join(changed) +
