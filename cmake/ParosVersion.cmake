@@ -1,31 +1,37 @@
-# Which program this tree is, so that one version names one program:
-#   paros_package_version  VERSION when the commit is a release: the newest section of
-#                          CHANGELOG.md is the dated section of VERSION. When items stand under
-#                          "Unreleased" above it, VERSION+gitYYYYMMDD.HASH, with the commit's UTC
-#                          date, which Debian orders after the release and before the next.
-#   paros_commit           the commit, where one is known: from git in a checkout, or from
-#                          packaging/archived-commit, which git archive fills in.
-#   paros_in_git           whether the sources are a git checkout, which git knows.
-#   paros_commit_time      its time, in seconds since 1970; empty where no commit is known.
-#   paros_git_error        why git could not tell, in a checkout where it could not; the target
-#                          packages stops with it.
+# Which program these sources are, so that one name only ever stands for one set of bytes. Sets:
+#   paros_package_version  the name of the packages. X.Y.Z, the VERSION above, at its release: the
+#                          commit that set VERSION to X.Y.Z. At every later commit
+#                          X.Y.Z+gitN.YYYYMMDD.HASH: N commits after the release, on the commit's
+#                          UTC day, with twelve digits of its hash, so that dpkg sorts each later
+#                          commit later. The unpacked source package keeps the name it recorded.
+#   paros_commits_since_release  N, and 0 at the release
+#   paros_commit, paros_commit_time  the commit, and its time in seconds since 1970
+#   paros_provenance       "git" in a git checkout of paros, "record" in the unpacked source
+#                          package (paros_record names its record), empty where neither tells
+#   paros_provenance_error why the sources cannot be named, where they cannot: configuring and
+#                          building go on, and the target packages stops with it
+# It also writes them into version.txt in the build folder, for the scripts of CI.
 
 # Long enough to stay unique, and always this long, where git's own abbreviation grows.
 set(paros_hash_length 12)
+# What the source package records of itself: its name, its commit and the SHA-256 of each file.
+set(paros_record packaging/source-record.json)
 
+# CHANGELOG.md: an optional "## Unreleased" at the top, then "## X.Y.Z (YYYY-MM-DD)" for each
+# release, newest first, the newest being VERSION.
 file(READ "${PROJECT_SOURCE_DIR}/CHANGELOG.md" changes)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/CHANGELOG.md")
 string(REGEX MATCHALL "\n## [^\n]*" headings "\n${changes}")
 set(releases)
-set(paros_unreleased OFF)
+set(unreleased_items OFF)
 foreach(heading IN LISTS headings)
     if(heading MATCHES "^\n## ([0-9]+\\.[0-9]+\\.[0-9]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
         list(APPEND releases "${CMAKE_MATCH_1}")
     elseif(heading STREQUAL "\n## Unreleased" AND NOT releases)
-        # The section runs up to the next "## "; an item in it is a line that starts with "- ".
+        # The section runs up to the next "## "; an item is a line that starts a Markdown list.
         string(REGEX MATCH "\n## Unreleased\n([^#]|#[^#]|##[^ ])*" section "\n${changes}")
-        if(section MATCHES "\n- ")
-            set(paros_unreleased ON)
+        if(section MATCHES "\n([-*+]|[0-9]+[.)]) ")
+            set(unreleased_items ON)
         endif()
     else()
         message(FATAL_ERROR "CHANGELOG.md: a section is \"## Unreleased\", at the top, or \"## X.Y.Z (YYYY-MM-DD)\", "
@@ -41,12 +47,29 @@ if(NOT newest STREQUAL PROJECT_VERSION)
         "a release gives VERSION a dated section of its own")
 endif()
 
-# The sources are a git checkout when git knows them as the top of a work tree. A folder in no
-# work tree at all is outside git; so are sources that lie, untracked, in someone else's.
+set(paros_provenance "")
+set(paros_provenance_error "")
 set(paros_commit "")
 set(paros_commit_time "")
-set(paros_in_git OFF)
-set(paros_git_error "")
+set(paros_commits_since_release "")
+set(paros_package_version "")
+
+# paros_git(OUT ARGS...): what git ARGS writes in the sources, in OUT; on failure, empty, with
+# paros_provenance_error saying why.
+function(paros_git out)
+    execute_process(COMMAND "${GIT_EXECUTABLE}" ${ARGN} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+        RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE words
+        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+    if(failed)
+        list(JOIN ARGN " " command)
+        set(paros_provenance_error "git ${command} failed in ${PROJECT_SOURCE_DIR}: ${words}" PARENT_SCOPE)
+        set(said "")
+    endif()
+    set(${out} "${said}" PARENT_SCOPE)
+endfunction()
+
+# The sources are a git checkout of paros when git knows them as the top of a work tree. Sources
+# that lie, untracked, in someone else's work tree are none.
 set(folder "${PROJECT_SOURCE_DIR}")
 set(in_work_tree OFF)
 while(NOT in_work_tree)
@@ -60,76 +83,95 @@ while(NOT in_work_tree)
         set(folder "${parent}")
     endif()
 endwhile()
-if(in_work_tree)
+
+if(EXISTS "${PROJECT_SOURCE_DIR}/${paros_record}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${paros_record}")
+    # The record comes first, even where a packager keeps the unpacked sources in git of their own.
+    file(READ "${PROJECT_SOURCE_DIR}/${paros_record}" record)
+    foreach(field IN ITEMS package_version commit commit_time commits_since_release)
+        string(JSON paros_${field} ERROR_VARIABLE wrong GET "${record}" ${field})
+        if(wrong)
+            message(FATAL_ERROR "${paros_record} is not the record that the source package wrote: ${wrong}")
+        endif()
+    endforeach()
+    set(paros_provenance record)
+elseif(in_work_tree)
     # The git on PATH, which the user's shell would run.
     find_program(GIT_EXECUTABLE git NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH)
     if(NOT GIT_EXECUTABLE)
-        set(paros_git_error "${folder} is a git checkout, and git is not found on PATH; on Debian install the package git")
+        set(paros_provenance_error
+            "${folder} is a git checkout, and git is not found on PATH; on Debian install the package git")
     else()
-        execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --show-toplevel
-            WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE failed OUTPUT_VARIABLE top
-            ERROR_VARIABLE words OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+        paros_git(top rev-parse --show-toplevel)
         file(REAL_PATH "${PROJECT_SOURCE_DIR}" sources)
-        if(failed)
-            set(paros_git_error "git rev-parse --show-toplevel failed in ${PROJECT_SOURCE_DIR}: ${words}")
-        elseif(top STREQUAL sources)
-            set(paros_in_git ON)
-            execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%H%n%ct
-                WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE failed OUTPUT_VARIABLE commit
-                ERROR_VARIABLE words OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
-            if(failed)
-                set(paros_git_error "git log failed in ${PROJECT_SOURCE_DIR}: ${words}")
-            else()
-                string(REPLACE "\n" ";" commit "${commit}")
-                list(GET commit 0 paros_commit)
-                list(GET commit 1 paros_commit_time)
-                # A new commit, or another one checked out, configures again.
-                foreach(what IN ITEMS HEAD logs/HEAD packed-refs)
-                    execute_process(COMMAND "${GIT_EXECUTABLE}" rev-parse --path-format=absolute --git-path ${what}
-                        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE path
-                        OUTPUT_STRIP_TRAILING_WHITESPACE)
-                    if(EXISTS "${path}")
-                        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
-                    endif()
-                endforeach()
+        if(top STREQUAL sources)
+            paros_git(shallow rev-parse --is-shallow-repository)
+            # The release is the commit that set VERSION to what it is now; N counts the commits
+            # after it, which a shallow clone does not hold.
+            if(shallow STREQUAL "true")
+                string(CONCAT paros_provenance_error "${PROJECT_SOURCE_DIR} is a shallow clone, which cannot tell how "
+                    "many commits follow the release of ${PROJECT_VERSION}; git fetch --unshallow fetches the rest")
+            elseif(paros_provenance_error STREQUAL "")
+                string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
+                paros_git(release log -1 --format=%H --pickaxe-regex "-S^ +VERSION ${version_pattern}$" HEAD
+                    -- CMakeLists.txt)
+                paros_git(head log -1 --format=%H%n%ct HEAD)
             endif()
+            if(paros_provenance_error STREQUAL "" AND release STREQUAL "")
+                set(paros_provenance_error "no commit of ${PROJECT_SOURCE_DIR} sets VERSION to ${PROJECT_VERSION}")
+            elseif(paros_provenance_error STREQUAL "")
+                paros_git(paros_commits_since_release rev-list --count ${release}..HEAD)
+                string(REPLACE "\n" ";" head "${head}")
+                list(GET head 0 paros_commit)
+                list(GET head 1 paros_commit_time)
+                set(paros_provenance git)
+            endif()
+            # A new commit, or another one checked out, configures again.
+            foreach(what IN ITEMS HEAD logs/HEAD packed-refs shallow)
+                paros_git(path rev-parse --path-format=absolute --git-path ${what})
+                if(EXISTS "${path}")
+                    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
+                endif()
+            endforeach()
         endif()
     endif()
 endif()
-if(paros_commit STREQUAL "" AND paros_git_error STREQUAL "")
-    # git archive writes the commit and its time into this file, as .gitattributes asks.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/archived-commit")
-    file(STRINGS "${PROJECT_SOURCE_DIR}/packaging/archived-commit" record REGEX "^[0-9a-f]+ [0-9]+$")
-    if(record)
-        string(REPLACE " " ";" record "${record}")
-        list(GET record 0 paros_commit)
-        list(GET record 1 paros_commit_time)
-    endif()
+if(paros_provenance STREQUAL "" AND paros_provenance_error STREQUAL "")
+    string(CONCAT paros_provenance_error "${PROJECT_SOURCE_DIR} is neither a git checkout of ${PROJECT_NAME} nor the "
+        "unpacked source package, whose ${paros_record} would say which commit it is")
 endif()
 
-if(paros_unreleased AND NOT paros_commit STREQUAL "")
-    # The commit's day in UTC, by the proleptic Gregorian calendar, from its seconds since 1970.
-    math(EXPR z "${paros_commit_time} / 86400 + 719468")
-    math(EXPR era "${z} / 146097")
-    math(EXPR doe "${z} - ${era} * 146097")
-    math(EXPR yoe "(${doe} - ${doe} / 1460 + ${doe} / 36524 - ${doe} / 146096) / 365")
-    math(EXPR doy "${doe} - (365 * ${yoe} + ${yoe} / 4 - ${yoe} / 100)")
-    math(EXPR mp "(5 * ${doy} + 2) / 153")
-    math(EXPR day "${doy} - (153 * ${mp} + 2) / 5 + 1")
-    math(EXPR month "(${mp} + 2) % 12 + 1")
-    math(EXPR year "${yoe} + ${era} * 400")
-    if(month LESS_EQUAL 2)
-        math(EXPR year "${year} + 1")
-    endif()
-    string(SUBSTRING "${paros_commit}" 0 ${paros_hash_length} hash)
-    set(paros_package_version "${PROJECT_VERSION}+git${year}")
-    foreach(part IN ITEMS month day)
-        if(${part} LESS 10)
-            string(APPEND paros_package_version 0)
+if(paros_provenance STREQUAL "git")
+    if(paros_commits_since_release EQUAL 0)
+        set(paros_package_version "${PROJECT_VERSION}")
+        if(unreleased_items)
+            message(FATAL_ERROR "This commit is the release of ${PROJECT_VERSION}, and CHANGELOG.md still lists items "
+                "under \"Unreleased\"")
         endif()
-        string(APPEND paros_package_version "${${part}}")
-    endforeach()
-    string(APPEND paros_package_version ".${hash}")
-else()
-    set(paros_package_version "${PROJECT_VERSION}")
+    else()
+        # The day of the commit, as CMake itself tells it in UTC from SOURCE_DATE_EPOCH.
+        if(DEFINED ENV{SOURCE_DATE_EPOCH})
+            set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+        endif()
+        set(ENV{SOURCE_DATE_EPOCH} "${paros_commit_time}")
+        string(TIMESTAMP day "%Y%m%d" UTC)
+        if(DEFINED saved_epoch)
+            set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+        else()
+            unset(ENV{SOURCE_DATE_EPOCH})
+        endif()
+        string(SUBSTRING "${paros_commit}" 0 ${paros_hash_length} hash)
+        set(paros_package_version "${PROJECT_VERSION}+git${paros_commits_since_release}.${day}.${hash}")
+    endif()
+elseif(paros_provenance STREQUAL "")
+    # For what a build shows of itself, as paros.exe's ProductVersion; no package carries it.
+    set(paros_package_version "${PROJECT_VERSION}+unknown")
 endif()
+
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/version.txt" @ONLY CONTENT [[
+version=@PROJECT_VERSION@
+package_version=@paros_package_version@
+commit=@paros_commit@
+commit_time=@paros_commit_time@
+record=@paros_record@
+]])
