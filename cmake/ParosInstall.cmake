@@ -4,9 +4,9 @@
 include(GNUInstallDirs)
 
 if(WIN32)
-    set(paros_install_folders . licenses)
+    set(paros_install_folders . licences)
 else()
-    set(paros_install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}/licenses)
+    set(paros_install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}/licences)
 endif()
 
 # Before anything is written: the manifest names one file a line, so a prefix with a line break
@@ -30,7 +30,7 @@ install(CODE [[
 
 # A static program carries the runtime it links in, and the licences of that runtime: the
 # component licences.
-set(licences "${PROJECT_SOURCE_DIR}/packaging/licenses")
+set(licences "${PROJECT_SOURCE_DIR}/packaging/licences")
 if(WIN32)
     install(TARGETS paros RUNTIME DESTINATION . COMPONENT program)
     install(FILES README.md LICENSE CHANGELOG.md DESTINATION . COMPONENT documents)
@@ -42,10 +42,10 @@ if(WIN32)
                 "/usr/share/doc/mingw-w64-common/copyright; on Debian install the package mingw-w64-common.")
         endif()
         install(FILES "${licences}/windows.md" RENAME LINKED-IN.md DESTINATION . COMPONENT licences)
-        install(FILES "${licences}/GPL-3" RENAME GPL-3.txt DESTINATION licenses COMPONENT licences)
+        install(FILES "${licences}/GPL-3" RENAME GPL-3.txt DESTINATION licences COMPONENT licences)
         install(FILES "${licences}/GCC-RUNTIME-LIBRARY-EXCEPTION" RENAME GCC-RUNTIME-LIBRARY-EXCEPTION.txt
-            DESTINATION licenses COMPONENT licences)
-        install(FILES "${PAROS_MINGW_COPYRIGHT}" RENAME mingw-w64.txt DESTINATION licenses COMPONENT licences)
+            DESTINATION licences COMPONENT licences)
+        install(FILES "${PAROS_MINGW_COPYRIGHT}" RENAME mingw-w64.txt DESTINATION licences COMPONENT licences)
     endif()
 else()
     install(TARGETS paros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
@@ -54,7 +54,7 @@ else()
     if(PAROS_STATIC_RUNTIME)
         install(FILES "${licences}/linux.md" RENAME LINKED-IN.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licences)
         install(FILES "${licences}/LGPL-2.1" "${licences}/GPL-3" "${licences}/GCC-RUNTIME-LIBRARY-EXCEPTION"
-            DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses COMPONENT licences)
+            DESTINATION ${CMAKE_INSTALL_DOCDIR}/licences COMPONENT licences)
     endif()
 
     # Compressed as Debian wants manual pages: at most, and with no name or time in the header.
