@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, UnwritableOutput, testing::ValuesIn(losses),
 // listing does not. Only a flush before the exit status is settled notices that.
 TEST(UnwritableOutput, FileSizeLimitReachedByTheListing)
 {
-    const std::size_t limit = prompts.size() + 4;
+    constexpr std::size_t heading_written = 4;
+    const std::size_t limit = prompts.size() + heading_written;
     const Descriptor file = opened(memfd_create("paros-stdout", MFD_CLOEXEC), "memfd_create");
 
     // Ignored, the signal stays ignored in the program, and a write past the limit just fails.
@@ -93,7 +94,7 @@ TEST(UnwritableOutput, FileSizeLimitReachedByTheListing)
     Outcome outcome = run(limited("--fsize", limit), worked_example, {.out = file.get()});
     EXPECT_NE(std::signal(SIGXFSZ, previous), SIG_ERR);
     outcome.out = contents_of(file);
-    EXPECT_EQ(outcome, (Outcome{prompts + "a H ", as_written(unwritable), exited(1)}));
+    EXPECT_EQ(outcome, (Outcome{prompts + heading.substr(0, heading_written), as_written(unwritable), exited(1)}));
 }
 
 // On Linux a write to a pipe nobody reads raises SIGPIPE, and the program keeps its default.

@@ -35,7 +35,7 @@ inline std::string first_prompts(int count)
 }
 
 // All ten prompts, with no line break between them when the input is not echoed.
-inline const std::string prompts = "j(1) =j(2) =j(3) =j(4) =j(5) =j(6) =j(7) =j(8) =j(9) =j(10) =";
+inline const std::string prompts = first_prompts(10);
 inline const std::string heading = "a H halmaz elemei:";
 // Every run writes the prompts and the heading before the listing.
 inline const std::string dialogue = prompts + heading;
