@@ -57,8 +57,12 @@ std::string token(std::mt19937& random)
         const std::string zeros(std::uniform_int_distribution<std::size_t>(1, 30)(random), '0');
         return std::string(number.substr(0, sign)) + zeros + std::string(number.substr(sign));
     }
-    if (kind < 88)
-        return (kind % 2 == 0 ? "-" : "") + digit_run(random);
+    if (kind < 88) {
+        // Appended rather than added to a literal: GCC 12 warns of a false overlap (-Wrestrict)
+        // in `"-" + std::string` when it optimises.
+        std::string digits = kind % 2 == 0 ? "-" : "";
+        return digits += digit_run(random);
+    }
     return std::string(pick(random, junk));
 }
 
@@ -100,8 +104,10 @@ std::string command_repeating(std::uint32_t seed)
     if (target().windows)
         command += " --windows";
     command += " --seed=" + std::to_string(seed) + " --random-inputs=1 --";
-    for (const std::string& word : target().command)
-        command += " " + shell_word(word);
+    for (const std::string& word : target().command) {
+        command += ' ';
+        command += shell_word(word);
+    }
     return command;
 }
 
