@@ -1,5 +1,5 @@
 # cmake -DOBJDUMP=<objdump> -DEXECUTABLE=paros.exe -DVERSION=<x.y.z> -DPACKAGE_VERSION=<version>
-#     -P check_executable.cmake
+#     -DRESOURCE=<cmake/paros.rc.in> -P check_executable.cmake
 # paros.exe must be a 32-bit console program that needs nothing but what every Windows has, with
 # the protections Windows expects of it, no time stamp that would make each build differ, and a
 # version resource that names it.
@@ -33,7 +33,10 @@ file(STRINGS "${EXECUTABLE}" texts ENCODING UTF-16LE)
 if(NOT "040E04B0" IN_LIST texts)
     message(SEND_ERROR "${EXECUTABLE}: its version resource is not in Hungarian (block 040E04B0)")
 endif()
-foreach(pair IN ITEMS "FileDescription=Asks for ten whole numbers and lists the even ones" "ProductName=paros"
+# The description, as the resource's source gives it.
+file(STRINGS "${RESOURCE}" description REGEX "VALUE \"FileDescription\"")
+string(REGEX REPLACE ".*VALUE \"FileDescription\", \"([^\"]*)\".*" "\\1" description "${description}")
+foreach(pair IN ITEMS "FileDescription=${description}" "ProductName=paros"
         "FileVersion=${VERSION}" "ProductVersion=${PACKAGE_VERSION}" "OriginalFilename=paros.exe"
         "LegalCopyright=${paros_copyright}")
     string(REPLACE "=" ";" pair "${pair}")
