@@ -3,11 +3,12 @@
 
 Start-up: the instructions (valgrind's callgrind) of one whole run on ten numbers, against a C
 program that does nothing, linked as an ordinary program against the shared C library (the
-floor) and linked as paros is, and against the same job done with scanf and printf. Size: paros and
-the scanf program, stripped. Large input: the
-median wall time and the peak memory of paros and of the scanf program on inputs of a few
-troublesome shapes, and of paros on a quarter of each, to show that its time grows linearly;
-the runs are interleaved, so that the machine's slow spells fall on all of them alike.
+floor) and linked as paros is, and against the same job done with scanf and printf. Size: paros
+and the scanf program, stripped. Large input: the median wall time and the peak memory of paros
+and of the scanf program on inputs of a few troublesome shapes, and of paros on a quarter of
+each, to show that its time grows linearly; the runs are interleaved, so that the machine's slow
+spells fall on all of them alike. Each target is shown as met or missed; only the start-up's,
+which is counted rather than timed, fails the run when it is missed.
 """
 
 import argparse
@@ -44,8 +45,8 @@ def parse_arguments():
     parser.add_argument("--unread-mib", type=int, default=1024,
                         help="input after the tenth number that is never read (1024)")
     parser.add_argument("--quick", action="store_true",
-                        help="small inputs and three runs: shows that the benchmark works, measures little, "
-                             "and judges no target")
+                        help="small inputs and three runs: shows that the benchmark works, and judges the start-up "
+                             "alone, which is counted rather than timed")
     args = parser.parse_args()
     if args.quick:
         args.runs, args.size_mib, args.unread_mib = 3, 4, 16
@@ -134,9 +135,10 @@ def main():
     noop = instructions(args.valgrind, args.noop)
     c_job = instructions(args.valgrind, args.scanf)
     paros = instructions(args.valgrind, args.paros)
+    # Counted, not timed, so the same on any run of these programs: the one target that fails the run.
+    start_up_met = paros / floor <= MAX_INSTRUCTIONS_RATIO
     rows.append(("instructions, ten numbers", f"{paros:,}", f"{floor:,} do-nothing C, shared libc",
-                 f"{paros / floor:.2f}", f"<= {MAX_INSTRUCTIONS_RATIO}",
-                 verdict(paros / floor <= MAX_INSTRUCTIONS_RATIO)))
+                 f"{paros / floor:.2f}", f"<= {MAX_INSTRUCTIONS_RATIO}", verdict(start_up_met)))
     rows.append(("instructions, ten numbers", f"{paros:,}", f"{noop:,} do-nothing C, as paros",
                  f"{paros / noop:.2f}", "", ""))
     rows.append(("instructions, ten numbers", f"{paros:,}", f"{c_job:,} C scanf",
@@ -188,16 +190,18 @@ def main():
                      f"{seconds(without)} without it", f"{with_rest / without:.2f}",
                      f"within noise ({seconds(noise)})", verdict(abs(with_rest - without) <= noise)))
 
-    if args.quick:  # inputs this small are mostly start-up and noise: no verdict would hold
-        rows = [row[:-1] + ("",) for row in rows]
-    print(f"paros benchmark{' (quick mode: no verdicts)' if args.quick else ''}, {args.runs} interleaved runs "
-          f"per input, median wall time")
+    if args.quick:  # inputs this small are mostly start-up and noise: no timed verdict would hold
+        rows = rows[:1] + [row[:-1] + ("",) for row in rows[1:]]
+    print(f"paros benchmark{' (quick mode: start-up judged alone)' if args.quick else ''}, {args.runs} interleaved "
+          f"runs per input, median wall time")
     print(f"machine: {cpu_model()}, {os.cpu_count()} CPUs, {platform.system()} {platform.release()}")
     print()
     header = ("measure", "paros", "yardstick", "ratio", "target", "")
     widths = [max(len(row[column]) for row in [header] + rows) for column in range(len(header))]
     for row in [header] + rows:
         print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+    if not start_up_met:
+        sys.exit(f"bench: the instructions of paros's start-up exceed {MAX_INSTRUCTIONS_RATIO} times the floor's")
 
 
 def cpu_model():

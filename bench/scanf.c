@@ -6,7 +6,9 @@ int main(void)
     int j[10] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     for (int k = 1; k <= 10; k++) {
         printf("j(%d) =", k);
-        fflush(stdout); /* as paros does, so that each prompt is out before its read */
+        /* C stdio ties no input to this output, as C++ ties std::cin to std::cout: the prompt is
+           flushed by hand, so that it is out before its read, as paros's is. */
+        fflush(stdout);
         int n;
         if (scanf("%d", &n) == 1)
             j[k - 1] = n;
