@@ -2,6 +2,9 @@
 # -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro) and, beyond that,
 # -fstack-clash-protection and -fcf-protection; and the dropping of unused code. Hardening of a
 # kind that the builder's own flags already choose, at whatever level, is left as they chose it.
+# The last two leave no mark to check: no function of paros has a frame large enough to need a
+# probe, and the linker keeps the CET marks only when every object has them, which the C
+# library's start files and libc.a of Debian 12 do not.
 include(CheckCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
