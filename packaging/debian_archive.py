@@ -4,7 +4,8 @@
 The packages' static programs link Debian's glibc, and the release carries its source, as the LGPL
 asks: both come from here. apt checks every file against the archive's signed indexes. Nothing of
 the system's apt configuration is read for sources or changed: the sources list, the lists of
-packages and the cache all live in a folder of the caller's, which needs no root.
+packages and the cache all live in a folder of the caller's, which needs no root, one for each
+architecture and one for sources, so that runs one after another may share it.
 
 usage: debian_archive.py [--architecture ARCH] FOLDER download PACKAGE=VERSION DESTINATION
        debian_archive.py FOLDER source PACKAGE=VERSION DESTINATION
@@ -52,14 +53,15 @@ def apt_options(folder, kind, architecture):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--architecture", help="Debian's name of the machine the package is for, as arm64")
-    parser.add_argument("folder", type=Path, help="apt's sources list, lists and cache, made afresh if missing")
+    parser.add_argument("folder", type=Path, help="apt's sources lists, lists and caches, made if missing")
     parser.add_argument("action", choices=["download", "source"])
     parser.add_argument("package", help="PACKAGE=VERSION")
     parser.add_argument("destination", type=Path)
     args = parser.parse_args()
     if not KEYRING.is_file():
         sys.exit(f"debian_archive: {KEYRING} is missing; on Debian install the package debian-archive-keyring")
-    options = apt_options(args.folder.resolve(), "deb" if args.action == "download" else "deb-src", args.architecture)
+    state = args.folder.resolve() / (args.architecture if args.action == "download" else "source")
+    options = apt_options(state, "deb" if args.action == "download" else "deb-src", args.architecture)
     args.destination.mkdir(parents=True, exist_ok=True)
     command = ["download", args.package] if args.action == "download" else ["source", "--download-only", args.package]
     for step in (["update"], command):
