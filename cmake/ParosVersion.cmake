@@ -14,6 +14,9 @@
 
 # Long enough to stay unique, and always this long, where git's own abbreviation grows.
 set(paros_hash_length 12)
+# paros's history begins with this commit: a repository whose history does not, such as the
+# sources copied into a new one, is no git checkout of paros, and cannot tell its releases.
+set(paros_first_commit 8b3f14541558dca8bf7ec1d24b57cbd76153e11c)
 # What the source package records of itself: its name, its commit and the SHA-256 of each file.
 set(paros_record packaging/source-record.json)
 
@@ -112,6 +115,15 @@ elseif(in_work_tree)
                 string(CONCAT paros_provenance_error "${PROJECT_SOURCE_DIR} is a shallow clone, which cannot tell how "
                     "many commits follow the release of ${PROJECT_VERSION}; git fetch --unshallow fetches the rest")
             elseif(paros_provenance_error STREQUAL "")
+                execute_process(COMMAND "${GIT_EXECUTABLE}" merge-base --is-ancestor ${paros_first_commit} HEAD
+                    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" RESULT_VARIABLE foreign OUTPUT_QUIET ERROR_QUIET)
+                if(foreign)
+                    string(CONCAT paros_provenance_error "${PROJECT_SOURCE_DIR} is a git repository whose history does "
+                        "not begin with paros's first commit, ${paros_first_commit}, so it is no git checkout of "
+                        "${PROJECT_NAME}")
+                endif()
+            endif()
+            if(paros_provenance_error STREQUAL "")
                 string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
                 paros_git(release log -1 --format=%H --pickaxe-regex "-S^ +VERSION ${version_pattern}$" HEAD
                     -- CMakeLists.txt)
