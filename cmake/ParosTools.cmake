@@ -1,6 +1,6 @@
 # paros_require_program(VARIABLE NAME FOR WHAT PACKAGES PACKAGE...): finds the program NAME into
-# VARIABLE, or stops the configure, saying that WHAT needs it and naming the Debian PACKAGEs that
-# give it.
+# VARIABLE, or fails the configure, saying that WHAT needs it and naming the Debian PACKAGEs that
+# give it. The configure goes on, so that it names every tool that is missing at once.
 function(paros_require_program variable name)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "FOR" "PACKAGES")
     find_program(${variable} ${name})
@@ -12,6 +12,6 @@ function(paros_require_program variable name)
             list(JOIN arg_PACKAGES " and " packages)
             set(packages "the packages ${packages}")
         endif()
-        message(FATAL_ERROR "${arg_FOR} needs ${name}, which is not found; on Debian install ${packages}.")
+        message(SEND_ERROR "${arg_FOR} needs ${name}, which is not found; on Debian install ${packages}.")
     endif()
 endfunction()
