@@ -21,7 +21,7 @@ else the time of the commit.
 
 Every package of an earlier run, of any version, goes first, SHA256SUMS with them, and
 SHA256SUMS is written last. A run that fails, or that a signal stops, removes what it wrote;
-so does one whose build has ended under it, as when `cmake --build` itself was killed.
+so does one whose build has ended under it, as when `cmake --build` is killed outright.
 """
 
 import email.utils
@@ -130,8 +130,8 @@ def list_items(text):
 
 class Ancestors:
     """The processes that ran this one, from its parent up: if one of them ends, as when
-    `cmake --build` is killed and ninja goes on, its child gets another parent, and the build
-    that asked for the packages has failed, so none may be left."""
+    `cmake --build` is killed outright and ninja goes on, its child gets another parent, and
+    the build that asked for the packages has failed, so none may be left."""
 
     def __init__(self):
         self.chain = self.read()
@@ -340,8 +340,10 @@ def debian_copyright(settings, linked):
     links in."""
     license_text = (Path(settings["source"]) / "LICENSE").read_text(encoding="utf-8")
     exception = (TEMPLATES / "licences/GCC-RUNTIME-LIBRARY-EXCEPTION").read_text(encoding="utf-8")
+    glibc = dict(linked)["glibc"]
+    gcc = " ".join(f"{name} {version}" for name, version in linked if name != "glibc")
     return filled("debian-copyright.in", NAME=settings["name"], VERSION=settings["package_version"],
-                  GLIBC=linked["glibc"], GCC=" ".join(linked["gcc"]),
+                  GLIBC=glibc, GCC=gcc,
                   COPYRIGHT=settings["copyright"].removeprefix("Copyright (c) "),
                   LICENSE=folded(license_text.split(settings["copyright"], 1)[1]), EXCEPTION=folded(exception))
 
@@ -374,29 +376,28 @@ def debian_changelog(settings):
 
 # The static libraries of GCC that a static paros links in, whose package names its source.
 GCC_LINKED_IN = ("libstdc++.a", "libgcc.a", "libgcc_eh.a")
+# A source package as Built-Using names it: "NAME (= VERSION)".
+SOURCE = re.compile(r"(\S+) \(= ([^)]+)\)")
 
 
 def linked_in(settings):
-    """The source packages whose code the static program holds, as "NAME (= VERSION)": the glibc
+    """The source packages whose code the static program holds, each (NAME, VERSION): the glibc
     that the build fetched, and GCC's, from the package that holds each of its libraries. A cross
     toolchain's libraries come from a package of its own, which names the source it was built
     from in its own Built-Using."""
-    glibc = run(["dpkg-deb", "--show", "--showformat=${source:Package} (= ${source:Version})", settings["glibc_deb"]])
-    gcc = set()
+    glibc = run(["dpkg-deb", "--show", "--showformat=${source:Version}", settings["glibc_deb"]]).decode()
+    sources = {("glibc", glibc)}
     for library in GCC_LINKED_IN:
         path = os.path.realpath(run([settings["cxx"], f"-print-file-name={library}"]).decode().strip())
         holder = run(["dpkg-query", "-S", path]).decode().split(":")[0]
         fields = run(["dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})\n${Built-Using}",
                       holder]).decode().split("\n")
-        sources = [entry.strip() for entry in [fields[0], *fields[1].split(",")]]
-        found = [entry for entry in sources if re.match(r"gcc-[0-9]+ \(", entry)]
-        if not found:
+        named = [SOURCE.fullmatch(entry.strip()) for entry in [fields[0], *fields[1].split(",")]]
+        gcc = [(found[1], found[2]) for found in named if found and re.fullmatch(r"gcc-[0-9]+", found[1])]
+        if not gcc:
             raise Failure(f"{path}, of the package {holder}, names no source of GCC's")
-        gcc.add(found[0])
-    glibc = glibc.decode()
-    # For the copyright: glibc's version alone, and GCC's sources as "gcc-12 12.2.0-14".
-    return {"built_using": ", ".join(sorted(gcc | {glibc})), "glibc": re.sub(r"^glibc \(= (.*)\)$", r"\1", glibc),
-            "gcc": [re.sub(r" \(= (.*)\)$", r" \1", each) for each in sorted(gcc)]}
+        sources.add(gcc[0])
+    return sorted(sources)
 
 
 def normalise(tree, mtime):
@@ -438,7 +439,8 @@ def make_deb(settings, work, mtime):
     shutil.copyfile(debian / "changelog", documents / "changelog")
     compressed(documents / "changelog")
     (debian / "control").write_text(filled("debian-control.in", NAME=name, MAINTAINER=settings["maintainer"],
-                                           SUMMARY=settings["summary"], BUILTUSING=linked["built_using"]),
+                                           SUMMARY=settings["summary"],
+                                           BUILTUSING=", ".join(f"{name} (= {version})" for name, version in linked)),
                                     encoding="utf-8")
     overrides = package / "usr/share/lintian/overrides"
     overrides.mkdir(parents=True)

@@ -85,15 +85,8 @@ foreach(text IN LISTS texts)
 endforeach()
 list(REMOVE_DUPLICATES finders)
 
-# Every tracked file, or outside git every file of the sources but a build's.
-if(GIT AND EXISTS "${SOURCE}/.git")
-    execute_process(COMMAND "${GIT}" ls-files WORKING_DIRECTORY "${SOURCE}" OUTPUT_VARIABLE files
-        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    string(REPLACE "\n" ";" files "${files}")
-else()
-    file(GLOB_RECURSE files RELATIVE "${SOURCE}" "${SOURCE}/*")
-    list(FILTER files EXCLUDE REGEX "^(build|\\.git)/")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/tracked_files.cmake")
+paros_tracked_files(files "${SOURCE}" "${GIT}")
 list(REMOVE_ITEM files CHANGELOG.md tests/driver/transcript.hpp)
 set(quoting_every_text README.md doc/paros.1)
 

@@ -10,22 +10,9 @@ foreach(tool IN ITEMS "CLANG_FORMAT;clang-format;clang-format" "GROFF;groff;grof
     paros_require_program(${variable} ${name} FOR "The lint preset" PACKAGES ${package})
 endforeach()
 
-# paros_tracked(OUT PATTERN...): the files under the sources that match a glob PATTERN, as paths
-# from the top.
-function(paros_tracked out)
-    if(paros_provenance STREQUAL "git")
-        execute_process(COMMAND "${GIT_EXECUTABLE}" ls-files -- ${ARGN} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-            OUTPUT_VARIABLE files OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-        string(REPLACE "\n" ";" files "${files}")
-    else()
-        list(TRANSFORM ARGN PREPEND "${PROJECT_SOURCE_DIR}/")
-        file(GLOB_RECURSE files RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS ${ARGN})
-        list(FILTER files EXCLUDE REGEX "^build/")
-    endif()
-    set(${out} ${files} PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/tracked_files.cmake")
 
-paros_tracked(sources "*.cpp" "*.hpp" "*.c")
+paros_tracked_files(sources "${PROJECT_SOURCE_DIR}" "${GIT_EXECUTABLE}" "*.cpp" "*.hpp" "*.c")
 add_test(NAME format COMMAND ${CLANG_FORMAT} --dry-run --Werror ${sources} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 
 # groff exits 0 even when it warns: any word from either is a fault of the page.
@@ -34,12 +21,12 @@ add_test(NAME manual.mandoc COMMAND ${MANDOC} -Tlint -Wstyle "${PROJECT_SOURCE_D
 set_tests_properties(manual.groff manual.mandoc PROPERTIES FAIL_REGULAR_EXPRESSION ".")
 
 # The scripts of CI, with the files they source followed from the top of the sources.
-paros_tracked(scripts ".ci/*")
+paros_tracked_files(scripts "${PROJECT_SOURCE_DIR}" "${GIT_EXECUTABLE}" ".ci/*")
 list(FILTER scripts EXCLUDE REGEX "\\.py$")
 add_test(NAME shell COMMAND ${SHELLCHECK} --external-sources ${scripts} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 
 # flake8 with its defaults, the lines as long as the C++ sources'.
-paros_tracked(python "*.py")
+paros_tracked_files(python "${PROJECT_SOURCE_DIR}" "${GIT_EXECUTABLE}" "*.py")
 add_test(NAME python COMMAND ${FLAKE8} --max-line-length=120 ${python} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 
 set_tests_properties(format manual.groff manual.mandoc shell python PROPERTIES LABELS lint)
