@@ -29,19 +29,16 @@ install(CODE [[
 ]] ALL_COMPONENTS)
 
 # A static program carries the runtime it links in, and the licences of that runtime: the
-# component licences.
+# component licences, the texts as they are. The notices that a package's build derives from what
+# it linked in join them there (packaging/CMakeLists.txt).
 set(licences "${PROJECT_SOURCE_DIR}/packaging/licences")
 if(WIN32)
     install(TARGETS paros RUNTIME DESTINATION . COMPONENT program)
     install(FILES README.md LICENSE CHANGELOG.md DESTINATION . COMPONENT documents)
     if(PAROS_STATIC_RUNTIME)
-        find_file(PAROS_MINGW_COPYRIGHT copyright PATHS /usr/share/doc/mingw-w64-common NO_DEFAULT_PATH
-            NO_CMAKE_FIND_ROOT_PATH)
-        if(NOT PAROS_MINGW_COPYRIGHT)
-            message(FATAL_ERROR "paros.exe links in the mingw-w64 runtime, whose licence comes from "
-                "/usr/share/doc/mingw-w64-common/copyright; on Debian install the package mingw-w64-common.")
-        endif()
-        install(FILES "${licences}/windows.md" RENAME LINKED-IN.md DESTINATION . COMPONENT licences)
+        paros_require_file(PAROS_MINGW_COPYRIGHT copyright
+            FOR "The licence of the mingw-w64 runtime, which paros.exe links in,"
+            PACKAGES mingw-w64-common PATHS /usr/share/doc/mingw-w64-common)
         install(FILES "${licences}/GPL-3" RENAME GPL-3.txt DESTINATION licences COMPONENT licences)
         install(FILES "${licences}/GCC-RUNTIME-LIBRARY-EXCEPTION" RENAME GCC-RUNTIME-LIBRARY-EXCEPTION.txt
             DESTINATION licences COMPONENT licences)
@@ -52,18 +49,20 @@ else()
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT readme)
     install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
     if(PAROS_STATIC_RUNTIME)
-        install(FILES "${licences}/linux.md" RENAME LINKED-IN.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licences)
         install(FILES "${licences}/LGPL-2.1" "${licences}/GPL-3" "${licences}/GCC-RUNTIME-LIBRARY-EXCEPTION"
             DESTINATION ${CMAKE_INSTALL_DOCDIR}/licences COMPONENT licences)
     endif()
 
     # Compressed as Debian wants manual pages: at most, and with no name or time in the header.
-    find_program(GZIP gzip REQUIRED)
-    # The page names the version it describes in its footer.
+    paros_require_program(GZIP gzip FOR "The manual page" PACKAGES gzip)
+    # The page names the release it describes in its footer: its version and its day.
     file(STRINGS doc/paros.1 manual_title REGEX "^\\.TH ")
-    string(FIND "${manual_title}" " \"${PROJECT_NAME} ${PROJECT_VERSION}\" " at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "The title line of doc/paros.1 must name \"${PROJECT_NAME} ${PROJECT_VERSION}\": ${manual_title}")
+    string(TOUPPER "${PROJECT_NAME}" title)
+    set(expected ".TH ${title} 1 ${paros_release_date} \"${PROJECT_NAME} ${PROJECT_VERSION}\" ")
+    string(FIND "${manual_title}" "${expected}" at)
+    if(NOT at EQUAL 0)
+        message(FATAL_ERROR "The title line of doc/paros.1 must begin ${expected}, the day and the version of the "
+            "release that CHANGELOG.md gives: ${manual_title}")
     endif()
     configure_file(doc/paros.1 paros.1 COPYONLY)
     add_custom_command(OUTPUT paros.1.gz COMMAND "${GZIP}" -9nkf paros.1 DEPENDS "${PROJECT_BINARY_DIR}/paros.1"

@@ -11,3 +11,5 @@ find_program(PAROS_QEMU qemu-aarch64-static)
 if(PAROS_QEMU)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${PAROS_QEMU} -L /usr/aarch64-linux-gnu)
 endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/ParosBuildTools.cmake")

@@ -8,3 +8,5 @@ paros_cross_toolchain(i686-w64-mingw32 g++-mingw-w64-i686)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+include("${CMAKE_CURRENT_LIST_DIR}/ParosBuildTools.cmake")
