@@ -5,26 +5,30 @@ The target `packages` runs it with the settings file that CMake wrote. A package
 the sources that its name stands for: a git checkout of exactly the commit it names, or the
 unpacked source package exactly as its record lists it. Anything else stops it before it writes
 anything. Each package is staged with `cmake --install`, one component at a time, so that the
-install_manifest.txt of the user's own install stays as it was. The bytes of a binary package
-depend on nothing but what it holds: members come in name order, folders and programs have mode
-0755 and other files 0644, all owned by root, and every time in them is SOURCE_DATE_EPOCH or
-else the time of the commit.
+install_manifest.txt of the user's own install stays as it was. The bytes of a package depend on
+the commit and on the tools alone: members come in name order, folders and programs have mode
+0755 and other files 0644, all owned by root, and every time in them is the commit's.
+SOURCE_DATE_EPOCH, which many builders set for every package they build, is not used: it must be
+a whole number, and one that differs from the commit's time is named in a note.
 
 - The binary archive, a .tar.gz or a .zip, is written here with Python's tarfile, zipfile and
-  gzip.
+  gzip, of the components as `cmake --install --strip` installs them.
 - The source .tar.gz is what `git archive` writes for the commit, with the record of its
   version and of each file's SHA-256 added, compressed by `gzip -n`.
-- The .deb is made as debhelper makes one: its program stripped as dh_strip strips it, its
-  long documents compressed as dh_compress compresses them, dpkg-gencontrol writes its control
-  file with Installed-Size, and `dpkg-deb --root-owner-group` builds it. Its program is
-  static, so it depends on no package, and Built-Using names the sources linked into it.
+- glibc's source package, which the build fetched, is copied beside them as it is.
+- The .deb is made by debhelper's own tools, run as a package's debian/rules runs them, in the
+  build's own folder CMakeFiles/packaging: its program is static, so it depends on no package,
+  and Built-Using names the sources linked into it.
 
-Every package of an earlier run, of any version, goes first, SHA256SUMS with them, and
-SHA256SUMS is written last. A run that fails, or that a signal stops, removes what it wrote;
-so does one whose build has ended under it, as when `cmake --build` is killed outright.
+Only one run at a time makes the packages of a build folder; another stops at once. Every
+package of an earlier run, of any version, goes first, SHA256SUMS with them, and SHA256SUMS is
+written last. A run that fails, or that a signal stops, removes what it wrote, and says so; so
+does one whose build has ended under it, as when `cmake --build` is killed outright.
 """
 
 import email.utils
+import errno
+import fcntl
 import gzip
 import hashlib
 import io
@@ -51,20 +55,22 @@ EARLIEST_ZIP_TIME = 315532800  # 1980-01-01 00:00:00 UTC: a zip's DOS times hold
 # 32 bits of a zip's extended timestamp.
 LATEST_TIME = {"tar.gz": 8**11 - 1, "zip": 2**31 - 1}
 # The Debian package that gives each tool the script runs.
-PACKAGE_OF = {"git": "git", "gzip": "gzip", "dpkg-gencontrol": "dpkg-dev", "dpkg-deb": "dpkg",
-              "dpkg-query": "dpkg", "strip": "binutils"}
-# Documents larger than this are compressed in a .deb, as dh_compress does.
-LARGEST_PLAIN_DOCUMENT = 4096
+PACKAGE_OF = {"git": "git", "gzip": "gzip", "dpkg-architecture": "dpkg-dev", "dh": "debhelper"}
 # The signals that stop a run: an interrupt, a hang-up, and kill's own.
 STOPPING = (signal.SIGINT, signal.SIGHUP, signal.SIGTERM)
-# A Markdown list item: "- ", "* " or "+ ", or a number followed by "." or ")".
-LIST_ITEM = re.compile(r"(?:[-*+]|[0-9]+[.)]) +(.*)")
-HOW_TO_MAKE_THEM = ("The packages are made from a git checkout of paros, or from the unpacked source package that "
-                    "the target packages made.")
+# debhelper's tools, in the order of dh's sequence for a package that is already installed into
+# debian/NAME: no automatic debug package, which no release holds.
+DEBHELPER = [["dh_installdocs"], ["dh_installchangelogs"], ["dh_lintian"], ["dh_strip", "--no-automatic-dbgsym"],
+             ["dh_compress"], ["dh_fixperms"], ["dh_installdeb"], ["dh_gencontrol"], ["dh_md5sums"]]
 
 
 class Failure(Exception):
     pass
+
+
+def described(error):
+    """An OSError as a message, such as "/build/paros.deb: No space left on device"."""
+    return f"{error.filename}: {error.strerror}" if error.filename else error.strerror or str(error)
 
 
 def run(command, **options):
@@ -73,12 +79,12 @@ def run(command, **options):
         result = subprocess.run(command, capture_output=True, check=False, **options)
     except FileNotFoundError:
         tool = Path(command[0]).name
-        package = PACKAGE_OF.get(tool) or PACKAGE_OF.get(tool.rsplit("-", 1)[-1])
+        package = PACKAGE_OF.get(tool) or PACKAGE_OF.get(tool.split("_")[0])
         raise Failure(f"{command[0]} is not found" + (f"; on Debian install the package {package}" if package else ""))
     except OSError as error:
-        raise Failure(f"{command[0]} cannot be run: {error}")
+        raise Failure(f"{command[0]} cannot be run: {described(error)}")
     if result.returncode != 0:
-        words = result.stderr.decode(errors="replace").strip()
+        words = (result.stderr or result.stdout).decode(errors="replace").strip()
         raise Failure(f"{' '.join(map(str, command))} failed:\n{words}")
     return result.stdout
 
@@ -95,35 +101,6 @@ def utc(moment):
 
 def sha256(data):
     return hashlib.sha256(data).hexdigest()
-
-
-def releases(source):
-    """Each section of CHANGELOG.md, newest first: its version (None for "Unreleased"), the
-    midnight UTC of its day (None for "Unreleased") and its text."""
-    changes = (Path(source) / "CHANGELOG.md").read_text(encoding="utf-8")
-    found = re.finditer(r"^## (?:Unreleased|([0-9][0-9.]*) \((\d{4}-\d{2}-\d{2})\))\n(.*?)(?=^## |\Z)", changes,
-                        re.MULTILINE | re.DOTALL)
-    return [(match[1], match[2] and int(datetime.fromisoformat(match[2]).replace(tzinfo=timezone.utc).timestamp()),
-             match[3]) for match in found]
-
-
-def list_items(text):
-    """The items of the Markdown lists in `text`, each a list of its lines, without the prose
-    between the lists: a line that starts an item, and the lines that continue it, indented or
-    not, up to a blank line that the next line does not continue indented."""
-    items = []
-    within = False
-    for line in text.split("\n"):
-        started = LIST_ITEM.fullmatch(line)
-        if started:
-            items.append([started[1]])
-            within = True
-        elif not line.strip():
-            within = False
-        elif items and (within or line.startswith((" ", "\t"))):
-            items[-1].append(line.strip())
-            within = True
-    return items
 
 
 # What the packages are.
@@ -157,8 +134,6 @@ class Ancestors:
 
 def check_sources(settings):
     """Stops unless the sources are exactly what the packages' name stands for."""
-    if settings["provenance_error"]:
-        raise Failure(f"{settings['provenance_error']}.\n{HOW_TO_MAKE_THEM}")
     if settings["provenance"] == "record":
         check_record(settings)
     else:
@@ -208,19 +183,21 @@ def check_record(settings):
 
 
 def package_time(settings):
-    """The time that every member of every binary package carries, and what gives it."""
-    epoch = os.environ.get("SOURCE_DATE_EPOCH")
-    if epoch is not None:
-        if not epoch.isdigit():
-            raise Failure(f"SOURCE_DATE_EPOCH must be a whole number of seconds, not {epoch!r}")
-        moment, origin = int(epoch), "SOURCE_DATE_EPOCH"
-    else:
-        moment, origin = int(settings["commit_time"]), f"the commit {settings['commit']}"
+    """The time that every member of every binary package carries, the commit's, and a note on
+    SOURCE_DATE_EPOCH where it is set to another: the name stands for one set of bytes, so no
+    setting of the builder's may change them."""
+    moment = int(settings["commit_time"])
     latest = LATEST_TIME[settings["archive"]]
     if not 0 <= moment <= latest:
-        raise Failure(f"the time of {origin}, {moment} ({utc(moment)}), is not one that the .{settings['archive']} "
-                      f"can hold, from 0 ({utc(0)}) to {latest} ({utc(latest)})")
-    return moment, origin
+        raise Failure(f"the time of the commit {settings['commit']}, {moment} ({utc(moment)}), is not one that the "
+                      f".{settings['archive']} can hold, from 0 ({utc(0)}) to {latest} ({utc(latest)})")
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    if epoch is None or epoch == str(moment):
+        return moment, []
+    if not re.fullmatch(r"[0-9]+", epoch, re.ASCII):
+        raise Failure(f"SOURCE_DATE_EPOCH must be a whole number of seconds, in the digits 0 to 9, not {epoch!r}")
+    return moment, [f"SOURCE_DATE_EPOCH={epoch} is not used: every time in the packages is that of the commit, "
+                    f"{utc(moment)}, so that their name stands for one set of bytes."]
 
 
 # The archives.
@@ -314,152 +291,101 @@ def write_source_package(output, settings, top):
     output.write_bytes(run(["gzip", "-9n"], input=tarball))
 
 
-def stage(settings, prefix, components):
-    """Installs `components` of the build under `prefix`, which is made afresh, with the programs
-    stripped as dh_strip strips them. A Windows program is stripped as it is linked: strip would
-    write a time stamp into it."""
+def stage(settings, prefix, components, strip):
+    """Installs `components` of the build under `prefix`, which is made afresh, the programs
+    stripped by `cmake --install --strip` if `strip`."""
     shutil.rmtree(prefix, ignore_errors=True)
-    strip = settings["system"] != "Windows"
     for component in components:
         run([settings["cmake"], "--install", settings["build"], "--prefix", prefix, "--component", component,
              *(["--strip"] if strip else [])])
-    for path in sorted(Path(prefix).rglob("*")) if strip else []:
-        if path.is_file() and path.stat().st_mode & stat.S_IXUSR:
-            run([settings["strip"], "--remove-section=.comment", "--remove-section=.note", path])
 
 
 # The .deb.
 
 def folded(text):
     """`text` as the continuation lines of a field of a Debian control file."""
-    return "\n".join(f" {line}" if line.strip() else " ." for line in text.strip().split("\n"))
+    return "\n".join(f" {line}" if line.strip() else " ." for line in text.strip("\n").split("\n"))
 
 
-def debian_copyright(settings, linked):
-    """copyright, in Debian's machine-readable format, made from LICENSE, with what the program
-    links in."""
+def debian_copyright(settings, found):
+    """copyright, in Debian's machine-readable format: paros's own licence, made from LICENSE, and
+    for the program everything that notices.py found that it holds, each licence with its text."""
     license_text = (Path(settings["source"]) / "LICENSE").read_text(encoding="utf-8")
     exception = (TEMPLATES / "licences/GCC-RUNTIME-LIBRARY-EXCEPTION").read_text(encoding="utf-8")
-    glibc = dict(linked)["glibc"]
-    gcc = " ".join(f"{name} {version}" for name, version in linked if name != "glibc")
-    return filled("debian-copyright.in", NAME=settings["name"], VERSION=settings["package_version"],
-                  GLIBC=glibc, GCC=gcc,
-                  COPYRIGHT=settings["copyright"].removeprefix("Copyright (c) "),
-                  LICENSE=folded(license_text.split(settings["copyright"], 1)[1]), EXCEPTION=folded(exception))
+    own = settings["copyright"].removeprefix("Copyright (c) ")
+    holders = [own, *(holder for licence in found["licences"] for holder in licence["holders"]),
+               *(holder for notice in found["notices"] for holder in notice["holders"])]
+    names = ["Expat", *(licence["name"] for licence in found["licences"]),
+             *(notice["name"] for notice in found["notices"])]
+    notices = "".join(f"\nLicense: {notice['name']}\n{folded(notice['text'])}\n"
+                      f"Comment: The notice of {', '.join(notice['files'])}.\n" for notice in found["notices"])
+    sources = dict(found["built_using"])
+    text = filled("debian-copyright.in", NAME=settings["name"], VERSION=settings["package_version"],
+                  GLIBC=sources["glibc"], KERNEL=found["kernel"],
+                  GCC=" ".join(f"{name} {version}" for name, version in found["built_using"] if name != "glibc"),
+                  COPYRIGHT=own, HOLDERS=folded("\n".join(dict.fromkeys(holders))).lstrip(),
+                  LICENCE=" and ".join(names), LICENSE=folded(license_text.split(settings["copyright"], 1)[1]),
+                  EXCEPTION=folded(exception), NOTICES=notices)
+    return text.rstrip("\n") + "\n"
 
 
 def debian_changelog(settings):
     """changelog: every release of CHANGELOG.md, newest first, each dated on its day, and above
     them, for a commit that is no release, an entry of its own, dated at the commit, that names
     the commit and holds the unreleased items, if any."""
-    sections = releases(settings["source"])
-    snapshot = settings["package_version"] != settings["version"]
-    if snapshot and sections[0][0] is not None:
-        sections.insert(0, (None, None, ""))  # no "Unreleased" section: no item either
+    changes = settings["changelog"]
+    sections = [(release["version"], int(datetime.fromisoformat(release["date"]).replace(tzinfo=timezone.utc)
+                                         .timestamp()), release["items"]) for release in changes["releases"]]
+    if settings["package_version"] != settings["version"]:
+        count = int(settings["commits_since_release"])
+        commits = f"{count} commit{'s' if count > 1 else ''}"
+        snapshot = [[f"Snapshot of the commit {settings['commit']},", f"{commits} after the release of "
+                     f"{settings['version']}."]]
+        unreleased = changes["unreleased"]["items"] if changes["unreleased"] else []
+        sections.insert(0, (settings["package_version"], int(settings["commit_time"]), snapshot + unreleased))
     entries = []
-    for version, day, text in sections:
-        items = [[f"  * {lines[0]}", *(f"    {line}" for line in lines[1:])] for lines in list_items(text)]
-        if version is None:
-            if not snapshot:
-                continue  # the release itself: configuring made sure that no item is unreleased
-            version, day = settings["package_version"], int(settings["commit_time"])
-            count = int(settings["commits_since_release"])
-            commits = f"{count} commit{'s' if count > 1 else ''}"
-            items.insert(0, [f"  * Snapshot of the commit {settings['commit']},",
-                             f"    {commits} after the release of {settings['version']}."])
+    for version, day, items in sections:
+        lines = [line for item in items for line in [f"  * {item[0]}", *(f"    {line}" for line in item[1:])]]
         date = email.utils.format_datetime(datetime.fromtimestamp(day, timezone.utc))
-        entries.append(filled("debian-changelog.in", NAME=settings["name"], VERSION=version,
-                              CHANGES="\n".join(line for item in items for line in item),
+        entries.append(filled("debian-changelog.in", NAME=settings["name"], VERSION=version, CHANGES="\n".join(lines),
                               MAINTAINER=settings["maintainer"], DATE=date))
     return "\n".join(entries)
 
 
-# The static libraries of GCC that a static paros links in, whose package names its source.
-GCC_LINKED_IN = ("libstdc++.a", "libgcc.a", "libgcc_eh.a")
-# A source package as Built-Using names it: "NAME (= VERSION)".
-SOURCE = re.compile(r"(\S+) \(= ([^)]+)\)")
-
-
-def linked_in(settings):
-    """The source packages whose code the static program holds, each (NAME, VERSION): the glibc
-    that the build fetched, and GCC's, from the package that holds each of its libraries. A cross
-    toolchain's libraries come from a package of its own, which names the source it was built
-    from in its own Built-Using."""
-    glibc = run(["dpkg-deb", "--show", "--showformat=${source:Version}", settings["glibc_deb"]]).decode()
-    sources = {("glibc", glibc)}
-    for library in GCC_LINKED_IN:
-        path = os.path.realpath(run([settings["cxx"], f"-print-file-name={library}"]).decode().strip())
-        holder = run(["dpkg-query", "-S", path]).decode().split(":")[0]
-        fields = run(["dpkg-query", "-W", "-f=${source:Package} (= ${source:Version})\n${Built-Using}",
-                      holder]).decode().split("\n")
-        named = [SOURCE.fullmatch(entry.strip()) for entry in [fields[0], *fields[1].split(",")]]
-        gcc = [(found[1], found[2]) for found in named if found and re.fullmatch(r"gcc-[0-9]+", found[1])]
-        if not gcc:
-            raise Failure(f"{path}, of the package {holder}, names no source of GCC's")
-        sources.add(gcc[0])
-    return sorted(sources)
-
-
-def normalise(tree, mtime):
-    """Gives every folder in `tree`, and `tree` itself, mode 0755 and every file 0755 if its
-    owner may run it and 0644 otherwise, whatever the umask, and all of them the time `mtime`."""
-    for parent, _, files in os.walk(tree):
-        for path in [parent] + [os.path.join(parent, name) for name in files]:
-            mode = os.stat(path).st_mode
-            os.chmod(path, 0o755 if stat.S_ISDIR(mode) or mode & stat.S_IXUSR else 0o644)
-            os.utime(path, (mtime, mtime))
-
-
-def compressed(path):
-    """Replaces `path` by `path`.gz, compressed as dh_compress compresses it."""
-    target = path.with_name(path.name + ".gz")
-    target.write_bytes(run(["gzip", "-9nc", path]))
-    target.chmod(path.stat().st_mode)
-    path.unlink()
-
-
-def make_deb(settings, work, mtime):
-    """Lays the package out in `work` as debhelper does, under debian/NAME, builds it there,
-    and gives the path of the .deb."""
+def make_deb(settings, work, mtime, found):
+    """Lays out debian/ in `work` as a source package has it, installs the package into
+    debian/NAME, builds it there with debhelper's tools, and gives the path of the .deb."""
     name = settings["name"]
-    linked = linked_in(settings)
     debian = work / "debian"
     shutil.rmtree(debian, ignore_errors=True)
-    package = debian / name
-    stage(settings, package / "usr", settings["deb_components"])
-    # Made first, as dh_installdeb makes it: dpkg-gencontrol writes the control file into it.
-    (package / "DEBIAN").mkdir()
-    documents = package / "usr/share/doc" / name
-    for document in sorted(documents.iterdir()):
-        if document.stat().st_size > LARGEST_PLAIN_DOCUMENT:
-            compressed(document)
-    (documents / "copyright").write_text(debian_copyright(settings, linked), encoding="utf-8")
-    # dpkg-gencontrol takes the version from debian/changelog; the package holds it compressed.
-    (debian / "changelog").write_text(debian_changelog(settings), encoding="utf-8")
-    shutil.copyfile(debian / "changelog", documents / "changelog")
-    compressed(documents / "changelog")
+    debian.mkdir(parents=True)
+    stage(settings, debian / name / "usr", settings["deb_components"], strip=False)  # dh_strip strips it
     (debian / "control").write_text(filled("debian-control.in", NAME=name, MAINTAINER=settings["maintainer"],
                                            SUMMARY=settings["summary"],
-                                           BUILTUSING=", ".join(f"{name} (= {version})" for name, version in linked)),
+                                           BUILTUSING=", ".join(f"{source} (= {version})"
+                                                                for source, version in found["built_using"])),
                                     encoding="utf-8")
-    overrides = package / "usr/share/lintian/overrides"
-    overrides.mkdir(parents=True)
-    (overrides / name).write_text(filled("lintian-overrides", NAME=name), encoding="utf-8")
-
-    # The program is static, and so depends on no package: dpkg-shlibdeps would find nothing.
-    run(["dpkg-gencontrol", f"-p{name}", f"-Pdebian/{name}"], cwd=work,
-        env=dict(os.environ, DEB_HOST_ARCH=settings["deb_architecture"]))
-    files = sorted(path.relative_to(package).as_posix() for path in package.rglob("*")
-                   if path.is_file() and path.parent != package / "DEBIAN")
-    (package / "DEBIAN/md5sums").write_text(
-        "".join(f"{hashlib.md5((package / path).read_bytes()).hexdigest()}  {path}\n" for path in files))
-    normalise(package, mtime)
-
+    (debian / "changelog").write_text(debian_changelog(settings), encoding="utf-8")
+    (debian / "copyright").write_text(debian_copyright(settings, found), encoding="utf-8")
+    (debian / f"{name}.lintian-overrides").write_text(filled("lintian-overrides.in", NAME=name), encoding="utf-8")
     built = work / "deb"
     shutil.rmtree(built, ignore_errors=True)
     built.mkdir()
-    run(["dpkg-deb", "--root-owner-group", "--build", package, built],
-        env=dict(os.environ, SOURCE_DATE_EPOCH=str(mtime)))
+    # Nothing of the builder's own settings for Debian's tools (DEB_BUILD_OPTIONS=nostrip, say)
+    # may change what they make; their time is the commit's, and the machine the package's, with
+    # the cross tools of that machine, as dpkg-architecture names them.
+    environment = {key: value for key, value in os.environ.items() if not key.startswith(("DEB_", "DH_", "DPKG_"))}
+    environment.update(line.split("=", 1) for line in run(
+        ["dpkg-architecture", f"--host-arch={settings['deb_architecture']}", "--list"],
+        env=environment).decode().splitlines())
+    environment.update(SOURCE_DATE_EPOCH=str(mtime), LC_ALL="C.UTF-8")
+    for step in DEBHELPER:
+        run(step, cwd=work, env=environment)
+    # dpkg-deb brings a later time down to SOURCE_DATE_EPOCH, but leaves an earlier one as it is.
+    for parent, folders, files in os.walk(debian / name):
+        for path in [parent, *(os.path.join(parent, entry) for entry in folders + files)]:
+            os.utime(path, (mtime, mtime), follow_symlinks=False)
+    run(["dh_builddeb", f"--destdir={built}"], cwd=work, env=environment)
     (deb,) = built.iterdir()
     return deb
 
@@ -473,11 +399,24 @@ class Output:
         self.build = build
         self.ancestors = ancestors
         self.written = []
+        self.made = []
+        self.lock = None
+
+    def take_lock(self):
+        """Stops at once where another run is making the packages of this build folder: both would
+        write the same files."""
+        self.lock = open(self.build / "CMakeFiles" / "packaging.lock", "w", encoding="ascii")
+        try:
+            fcntl.flock(self.lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError as error:
+            if error.errno not in (errno.EAGAIN, errno.EACCES):
+                raise
+            raise Failure(f"another run is making the packages of {self.build}; let it end, and make them again")
 
     def clear(self, name):
         """Removes SHA256SUMS, then every package and half-written file of an earlier run."""
         (self.build / "SHA256SUMS").unlink(missing_ok=True)
-        for pattern in (f"{name}-*.tar.gz", f"{name}-*.zip", f"{name}_*.deb", "*.partial"):
+        for pattern in (f"{name}-*.tar.gz", f"{name}-*.zip", f"{name}_*.deb", "glibc_*", "*.partial"):
             for old in self.build.glob(pattern):
                 old.unlink()
 
@@ -489,30 +428,35 @@ class Output:
         partial = output.with_name(output.name + ".partial")
         self.written += [partial, output]
         write(partial, *arguments)
+        partial.chmod(0o644)
         self.ancestors.check()
         os.replace(partial, output)
+        self.made.append(output)
         print(f"-- Made {output}")
         return output
 
     def remove_written(self):
         for path in self.written:
             path.unlink(missing_ok=True)
+        for path in self.made:
+            print(f"-- Removed {path}, for the run failed")
 
 
 def make_packages(settings, output):
     name = settings["name"]
     version = settings["package_version"]
+    output.take_lock()
     check_sources(settings)
-    mtime, origin = package_time(settings)
+    mtime, notes = package_time(settings)
     output.clear(name)
-    print(f"-- Every time in the binary packages is {utc(mtime)}, the time of {origin}")
-    notices = []
+    print(f"-- Every time in the binary packages is {utc(mtime)}, the time of the commit {settings['commit']}")
+    found = json.loads((Path(settings["build"]) / "notices/notices.json").read_text(encoding="utf-8"))
 
     # The build's own folder, which no source tree holds: an in-source build writes nothing in
     # the sources' own folders, a packager's debian/ among them.
     work = Path(settings["build"]) / "CMakeFiles" / "packaging"
     top = f"{name}-{version}-{settings['platform']}"
-    stage(settings, work / top, settings["components"])
+    stage(settings, work / top, settings["components"], strip=settings["system"] != "Windows")
     archive = settings["archive"]
     packages = [output.write(f"{top}.{archive}", write_zip if archive == "zip" else write_tar_gz,
                              tree_members(work / top, top), mtime)]
@@ -522,21 +466,23 @@ def make_packages(settings, output):
             top = f"{name}-{version}-Source"
             packages.append(output.write(f"{top}.tar.gz", write_source_package, settings, top))
         else:
-            notices.append(f"No source package was made: these sources are the source package of {version}.")
+            notes.append(f"No source package was made: these sources are the source package of {version}.")
+        for source in sorted(settings["glibc"]["source_package"]):
+            packages.append(output.write(Path(source).name, lambda path, source=source: shutil.copyfile(source, path)))
     if settings["deb_components"]:
         if settings["maintainer"]:
-            deb = make_deb(settings, work, mtime)
+            deb = make_deb(settings, work, mtime, found)
             packages.append(output.write(deb.name, lambda path: os.replace(deb, path)))
         else:
-            notices.append("No .deb was made: it must name its maintainer, and PAROS_PACKAGE_CONTACT names none. "
-                           'Configure with -DPAROS_PACKAGE_CONTACT="Name <local@domain.tld>" to make it, '
-                           "as HACKING.md shows.")
+            notes.append("No .deb was made: it must name its maintainer, and PAROS_PACKAGE_CONTACT names none. "
+                         'Configure with -DPAROS_PACKAGE_CONTACT="Name <local@domain.tld>", or with that variable '
+                         "in the environment of the first configure, to make it.")
 
     sums = "".join(f"{sha256(package.read_bytes())}  {package.name}\n"
                    for package in sorted(packages, key=lambda package: package.name))
     output.write("SHA256SUMS", Path.write_text, sums)
     output.ancestors.check()
-    for text in notices:
+    for text in notes:
         print(text, file=sys.stderr)
 
 
@@ -565,6 +511,8 @@ def main():
         output.remove_written()
         if isinstance(failure, Failure):
             sys.exit(f"make_packages: {failure}")
+        if isinstance(failure, OSError):
+            sys.exit(f"make_packages: {described(failure)}")
         raise
 
 
