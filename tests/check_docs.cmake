@@ -1,13 +1,16 @@
 # cmake -DDRIVER=<paros_e2e> -DSOURCE=<the sources> [-DGIT=<git>] -P check_docs.cmake
 # The files of the sources quote the program's texts as the test driver's table has them, and
-# HACKING.md lists the workflows that CMakePresets.json defines and the suites of the driver.
+# HACKING.md lists the workflows that CMakePresets.json defines, the suites of the driver and
+# every file at the top of the sources.
 #
 # A quote is found by the first two words of one of the table's texts: wherever those words
-# stand as words, what follows them, on the same line and the next, must be one of the texts. A
-# text changed in the table and the program alone is then found wherever the old one is still
-# quoted, as long as its first two words stay; README.md and the manual page, which quote every
-# text, also fail when a text of the table is missing from them. CHANGELOG.md is left alone: it
-# quotes each release as it was. So is the table itself.
+# stand as words, what follows them, on the same line and the next, must be one of the texts.
+# That finds a text changed in the table and the program alone wherever the old one is still
+# quoted, as long as its first two words stay. A change of those words would pass it by, so each
+# file that quotes a text stands in the list below with the texts it quotes, and must quote each
+# of them as the table has it now; a file that quotes a text that the list does not give it
+# fails too, so that the list stays whole. CHANGELOG.md is left alone: it quotes each release as
+# it was. So is the table itself.
 cmake_policy(VERSION 3.25)
 
 # CMake's lists take ";" as a separator and "[" and "]" as grouping: the lines hold these instead.
@@ -73,10 +76,27 @@ function(paros_bounded out text at length)
     set(${out} ${bounded} PARENT_SCOPE)
 endfunction()
 
+# Each file that quotes the program's texts, with the names of the texts it quotes, as
+# paros_e2e --print-texts names them; * for all of them.
+set(quoting
+    "README.md=*"
+    "doc/paros.1=*"
+    "src/main.cpp=heading,input_ended,invalid,unreadable,no_memory,unwritable"
+    "packaging/debian-control.in=prompt,heading"
+    "bench/scanf.c=prompt,heading"
+    "HACKING.md=prompt")
+
 execute_process(COMMAND "${DRIVER}" --print-texts OUTPUT_VARIABLE table COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX REPLACE "\n$" "" table "${table}")
 paros_as_read(table "${table}")
-string(REPLACE "\n" ";" texts "${table}")
+string(REPLACE "\n" ";" table "${table}")
+set(names "")
+set(texts "")
+foreach(entry IN LISTS table)
+    string(REGEX MATCH "^([^\t]+)\t(.+)$" entry "${entry}")
+    list(APPEND names "${CMAKE_MATCH_1}")
+    list(APPEND texts "${CMAKE_MATCH_2}")
+endforeach()
 # The first two words of each text, or all of a shorter one.
 set(finders "")
 foreach(text IN LISTS texts)
@@ -85,10 +105,26 @@ foreach(text IN LISTS texts)
 endforeach()
 list(REMOVE_DUPLICATES finders)
 
-include("${CMAKE_CURRENT_LIST_DIR}/tracked_files.cmake")
-paros_tracked_files(files "${SOURCE}" "${GIT}")
+# paros_shown(OUT TEXT): TEXT as the file has it, for a message.
+function(paros_shown out text)
+    string(REPLACE "${semicolon}" ";" text "${text}")
+    string(REPLACE "${opening}" "[" text "${text}")
+    string(REPLACE "${closing}" "]" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+include("${CMAKE_CURRENT_LIST_DIR}/source_files.cmake")
+paros_source_files(files "${SOURCE}" "${GIT}")
 list(REMOVE_ITEM files CHANGELOG.md tests/driver/transcript.hpp)
-set(quoting_every_text README.md doc/paros.1)
+set(listed "")
+foreach(entry IN LISTS quoting)
+    string(REPLACE "=" ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(APPEND listed "${name}")
+    if(NOT name IN_LIST files)
+        message(SEND_ERROR "tests/check_docs.cmake: it lists ${name} as quoting texts, and there is no such file")
+    endif()
+endforeach()
 
 foreach(name IN LISTS files)
     file(READ "${SOURCE}/${name}" content)
@@ -120,24 +156,23 @@ foreach(name IN LISTS files)
                     string(SUBSTRING "${line}" ${start} -1 window)
                     string(APPEND window " ${next}")
                     set(matched "")
-                    foreach(text IN LISTS texts)
+                    foreach(text_name text IN ZIP_LISTS names texts)
                         string(LENGTH "${text}" text_length)
                         string(SUBSTRING "${window}" 0 ${text_length} head)
                         paros_bounded(whole "${window}" 0 ${text_length})
                         if(head STREQUAL text AND whole)
-                            set(matched "${text}")
+                            set(matched "${text_name}")
                         endif()
                     endforeach()
                     if(matched STREQUAL "")
                         string(SUBSTRING "${window}" 0 60 shown)
                         string(STRIP "${shown}" shown)
-                        string(REPLACE "${semicolon}" ";" shown "${shown}")
-                        string(REPLACE "${opening}" "[" shown "${shown}")
-                        string(REPLACE "${closing}" "]" shown "${shown}")
+                        paros_shown(shown "${shown}")
                         message(SEND_ERROR "${name}:${number}: \"${shown}\" quotes none of the program's texts, "
                             "which paros_e2e --print-texts lists")
-                    else()
+                    elseif(NOT matched IN_LIST quoted)
                         list(APPEND quoted "${matched}")
+                        set(line_of_${matched} ${number})
                     endif()
                 endif()
                 math(EXPR offset "${start} + ${finder_length}")
@@ -146,18 +181,33 @@ foreach(name IN LISTS files)
             endwhile()
         endforeach()
     endforeach()
-    if(name IN_LIST quoting_every_text)
-        foreach(text IN LISTS texts)
-            if(NOT text IN_LIST quoted)
-                message(SEND_ERROR "${name}: does not quote the program's text \"${text}\"")
+    # What the list says that the file quotes, against what it quotes.
+    set(expected "")
+    foreach(entry IN LISTS quoting)
+        if(entry MATCHES "^([^=]+)=(.*)$" AND CMAKE_MATCH_1 STREQUAL name)
+            string(REPLACE "," ";" expected "${CMAKE_MATCH_2}")
+            if(expected STREQUAL "*")
+                set(expected ${names})
             endif()
-        endforeach()
-    endif()
+        endif()
+    endforeach()
+    foreach(text_name text IN ZIP_LISTS names texts)
+        paros_shown(shown "${text}")
+        if(text_name IN_LIST expected AND NOT text_name IN_LIST quoted)
+            message(SEND_ERROR "${name}: does not quote the program's text ${text_name}, \"${shown}\", as "
+                "tests/check_docs.cmake says it does")
+        elseif(text_name IN_LIST quoted AND NOT text_name IN_LIST expected)
+            message(SEND_ERROR "${name}:${line_of_${text_name}}: quotes the program's text ${text_name}, \"${shown}\": "
+                "name it for ${name} in the list of tests/check_docs.cmake")
+        endif()
+        unset(line_of_${text_name})
+    endforeach()
 endforeach()
 
-# HACKING.md's tables of the workflows and of the suites: the names in backticks that start each
-# row of the table under the heading "| workflow |" or "| suite |", against the workflows that
-# CMakePresets.json defines and the suites that the driver holds.
+# HACKING.md's tables of the workflows, of the suites and of where things are: the names in
+# backticks that start each row of the table under the heading "| workflow |", "| suite |" or
+# "| path |", against the workflows that CMakePresets.json defines, the suites that the driver
+# holds, and each file and folder at the top of the sources.
 file(READ "${SOURCE}/HACKING.md" hacking)
 paros_as_read(hacking "${hacking}")
 string(REPLACE "\n" ";" hacking "${hacking}")
@@ -214,3 +264,25 @@ if(NOT suites)
 endif()
 paros_table(table suite)
 paros_listed(suite "${table}" ${suites})
+
+# Every file at the top of the sources, and every folder, whose row may be a path within it.
+paros_source_files(all "${SOURCE}" "${GIT}")
+paros_table(map path)
+set(tops "")
+foreach(file IN LISTS all)
+    string(REGEX REPLACE "/.*" "/" top "${file}")
+    list(APPEND tops "${top}")
+endforeach()
+list(REMOVE_DUPLICATES tops)
+foreach(top IN LISTS tops)
+    set(found OFF)
+    foreach(path IN LISTS map)
+        string(FIND "${path}" "${top}" at)
+        if(at EQUAL 0 AND (path STREQUAL top OR top MATCHES "/$"))
+            set(found ON)
+        endif()
+    endforeach()
+    if(NOT found)
+        message(SEND_ERROR "HACKING.md: its table of where things are has no row for \"${top}\"")
+    endif()
+endforeach()

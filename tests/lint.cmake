@@ -1,7 +1,8 @@
 # The lint preset's tests, besides clang-tidy and cppcheck on every compile: the C and C++ sources
-# formatted as .clang-format says, the manual page clean, and the scripts and the Python that git
-# tracks clean under shellcheck and flake8. In the unpacked source package, which no git
-# checkout holds, every such file of the sources.
+# formatted as .clang-format says, the manual page clean, and the scripts and the Python clean
+# under shellcheck and flake8. Each test lists its files when it runs (lint_files.cmake): in a
+# checkout, those that git tracks and those that it does not ignore; in the unpacked source
+# package, every such file of the sources.
 foreach(tool IN ITEMS "CLANG_FORMAT;clang-format;clang-format" "GROFF;groff;groff-base" "MANDOC;mandoc;mandoc"
         "SHELLCHECK;shellcheck;shellcheck" "FLAKE8;flake8;flake8")
     list(GET tool 0 variable)
@@ -10,23 +11,23 @@ foreach(tool IN ITEMS "CLANG_FORMAT;clang-format;clang-format" "GROFF;groff;grof
     paros_require_program(${variable} ${name} FOR "The lint preset" PACKAGES ${package})
 endforeach()
 
-include("${CMAKE_CURRENT_LIST_DIR}/tracked_files.cmake")
+# paros_lint(NAME PATTERNS COMMAND [EXCLUDE REGEX]): the test NAME, COMMAND run on the files that
+# match the glob PATTERNS, a list, and not REGEX.
+function(paros_lint name patterns command)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "EXCLUDE" "")
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_COMMAND} "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT_EXECUTABLE}" "-DPATTERNS=${patterns}"
+            "-DEXCLUDE=${arg_EXCLUDE}" "-DCOMMAND=${command}" -P "${CMAKE_CURRENT_SOURCE_DIR}/lint_files.cmake")
+    set_tests_properties(${name} PROPERTIES LABELS lint)
+endfunction()
 
-paros_tracked_files(sources "${PROJECT_SOURCE_DIR}" "${GIT_EXECUTABLE}" "*.cpp" "*.hpp" "*.c")
-add_test(NAME format COMMAND ${CLANG_FORMAT} --dry-run --Werror ${sources} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
+paros_lint(format "*.cpp;*.hpp;*.c" "${CLANG_FORMAT};--dry-run;--Werror")
+# The scripts of CI, with the files they source followed from the top of the sources.
+paros_lint(shell ".ci/*" "${SHELLCHECK};--external-sources" EXCLUDE "\\.py$")
+# flake8 with its defaults, the lines as long as the C++ sources'.
+paros_lint(python "*.py" "${FLAKE8};--max-line-length=120")
 
 # groff exits 0 even when it warns: any word from either is a fault of the page.
 add_test(NAME manual.groff COMMAND ${GROFF} -man -ww -z "${PROJECT_SOURCE_DIR}/doc/paros.1")
 add_test(NAME manual.mandoc COMMAND ${MANDOC} -Tlint -Wstyle "${PROJECT_SOURCE_DIR}/doc/paros.1")
-set_tests_properties(manual.groff manual.mandoc PROPERTIES FAIL_REGULAR_EXPRESSION ".")
-
-# The scripts of CI, with the files they source followed from the top of the sources.
-paros_tracked_files(scripts "${PROJECT_SOURCE_DIR}" "${GIT_EXECUTABLE}" ".ci/*")
-list(FILTER scripts EXCLUDE REGEX "\\.py$")
-add_test(NAME shell COMMAND ${SHELLCHECK} --external-sources ${scripts} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
-
-# flake8 with its defaults, the lines as long as the C++ sources'.
-paros_tracked_files(python "${PROJECT_SOURCE_DIR}" "${GIT_EXECUTABLE}" "*.py")
-add_test(NAME python COMMAND ${FLAKE8} --max-line-length=120 ${python} WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
-
-set_tests_properties(format manual.groff manual.mandoc shell python PROPERTIES LABELS lint)
+set_tests_properties(manual.groff manual.mandoc PROPERTIES FAIL_REGULAR_EXPRESSION "." LABELS lint)

@@ -6,7 +6,6 @@
 
 #include "process.hpp"
 #include "target.hpp"
-#include "text_mode.hpp"
 #include "transcript.hpp"
 
 namespace paros_test {

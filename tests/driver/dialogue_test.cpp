@@ -7,7 +7,6 @@
 
 #include "process.hpp"
 #include "target.hpp"
-#include "text_mode.hpp"
 #include "transcript.hpp"
 
 namespace paros_test {
@@ -84,9 +83,7 @@ class Terminal : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (target().windows)
-            GTEST_SKIP() << no_terminal_under_wine;
-        if (const std::string why = why_no_pseudo_terminal(); !why.empty())
+        if (const std::string why = why_no_terminal(); !why.empty())
             GTEST_SKIP() << why;
     }
 };

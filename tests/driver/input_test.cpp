@@ -145,9 +145,7 @@ TEST_P(UnreadableInput, ConnectionResetAfterDigits)
 // at the hang-up fails; one that starts after it finds the end of the input.
 TEST_P(UnreadableInput, TerminalHangsUpAfterDigits)
 {
-    if (target().windows)
-        GTEST_SKIP() << no_terminal_under_wine;
-    if (const std::string why = why_no_pseudo_terminal(); !why.empty())
+    if (const std::string why = why_no_terminal(); !why.empty())
         GTEST_SKIP() << why;
     const CutShort& input = GetParam();
     RawTerminal terminal;

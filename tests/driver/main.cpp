@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "target.hpp"
-#include "text_mode.hpp"
 
 namespace paros_test {
 
@@ -17,17 +16,18 @@ namespace {
 
 Target configured;
 
-const std::string usage = "usage: paros_e2e [gtest options] [--windows] [--libcxx] [--qemu] [--random-inputs=N] "
-                          "[--seed=N] [--] COMMAND [ARG...]\n"
-                          "  COMMAND  the program under test, or a launcher followed by it\n"
-                          "  --windows  the program was built for Windows: expect its text mode on input and error\n"
-                          "  --libcxx  the program was built against libc++, which gathers a number's digits as text\n"
-                          "  --qemu  the program runs under qemu-user, whose own address space varies from run to run\n"
-                          "  --random-inputs=N  how many generated inputs the differential test runs, at least 1 (" +
-                          std::to_string(default_random_inputs) +
-                          ")\n"
-                          "  --seed=N  the seed of the first of them (1)\n"
-                          "or: paros_e2e --print-texts, every text that the program writes, one a line\n";
+const std::string usage =
+    "usage: paros_e2e [gtest options] [--windows] [--libcxx] [--qemu] [--random-inputs=N] "
+    "[--seed=N] [--] COMMAND [ARG...]\n"
+    "  COMMAND  the program under test, or a launcher followed by it\n"
+    "  --windows  the program was built for Windows: expect its text mode on input and error\n"
+    "  --libcxx  the program was built against libc++, which gathers a number's digits as text\n"
+    "  --qemu  the program runs under qemu-user, whose own address space varies from run to run\n"
+    "  --random-inputs=N  how many generated inputs the differential test runs, at least 1 (" +
+    std::to_string(default_random_inputs) +
+    ")\n"
+    "  --seed=N  the seed of the first of them (1)\n"
+    "or: paros_e2e --print-texts, every text that the program writes, one a line after its name and a tab\n";
 
 // What is wrong with the command line, or nothing.
 std::string parse_options(int argc, char** argv)
@@ -79,6 +79,13 @@ const Target& target()
     return configured;
 }
 
+std::string why_no_terminal()
+{
+    if (configured.windows)
+        return "wine does not present a pseudo-terminal to a Windows program as its console";
+    return why_no_pseudo_terminal();
+}
+
 Command limited(std::string_view limit, std::size_t value)
 {
     Command command = {"prlimit", std::string(limit) + "=" + std::to_string(value), "--"};
@@ -100,10 +107,10 @@ Outcome expected(std::string_view listing, Failure failure)
 
 int main(int argc, char** argv)
 {
-    // The texts that the docs must hold, one a line, for the check of the docs.
+    // The texts that the docs must hold, one a line after its name, for the check of the docs.
     if (argc == 2 && std::string_view(argv[1]) == "--print-texts") {
-        for (const std::string& text : paros_test::every_text())
-            std::cout << text << '\n';
+        for (const auto& [name, text] : paros_test::every_text())
+            std::cout << name << '\t' << text << '\n';
         return std::cout.flush() ? 0 : 1;
     }
     testing::InitGoogleTest(&argc, argv);
@@ -117,9 +124,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const int failed = RUN_ALL_TESTS();
-    // A run whose every test skipped itself did not pass: CTest shows it as skipped.
     const testing::UnitTest& tests = *testing::UnitTest::GetInstance();
-    if (failed == 0 && tests.test_to_run_count() > 0 && tests.skipped_test_count() == tests.test_to_run_count())
+    // A filter that selects nothing checks nothing: that is no pass.
+    if (tests.test_to_run_count() == 0 && !GTEST_FLAG_GET(list_tests)) {
+        std::cerr << "paros_e2e: no test matches --gtest_filter=" << GTEST_FLAG_GET(filter) << '\n';
+        return 1;
+    }
+    // A run whose every test skipped itself did not pass: CTest shows it as skipped.
+    if (failed == 0 && tests.skipped_test_count() == tests.test_to_run_count())
         return paros_test::all_skipped;
     return failed;
 }

@@ -29,9 +29,9 @@ const Target& target();
 // CTest tests.
 inline constexpr int all_skipped = 77;
 
-// Why the tests that need a terminal skip themselves for a Windows program.
-inline constexpr std::string_view no_terminal_under_wine =
-    "wine does not present a pseudo-terminal to a Windows program as its console";
+// Why the program under test cannot be given a terminal here: wine presents none to a Windows
+// program as its console, and a build chroot may have no /dev/pts; empty where it can.
+std::string why_no_terminal();
 
 // The program under test run by prlimit, with the resource that the prlimit option `limit`
 // names (such as --fsize or --data) limited to `value`.

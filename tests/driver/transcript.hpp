@@ -6,12 +6,25 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "process.hpp"
-#include "text_mode.hpp"
 
 namespace paros_test {
+
+// `text` with each line feed written as CR LF, as a Windows stream in text mode writes it, and
+// as a terminal shows what a program writes.
+inline std::string crlf_line_ends(std::string_view text)
+{
+    std::string written;
+    for (const char c : text) {
+        if (c == '\n')
+            written += '\r';
+        written += c;
+    }
+    return written;
+}
 
 // The k-th number, as the prompts and the messages name it.
 inline std::string number_name(int k)
@@ -89,18 +102,20 @@ inline Outcome whole_run(std::string_view listing, Failure failure, bool windows
             exited(failure == no_failure ? 0 : 1)};
 }
 
-// Every text above once, without the line breaks around a message, and with 1 for the number
-// that a prompt or a message names: what the README and the manual page are checked against.
-inline std::vector<std::string> every_text()
+// Every text above once, each after a name of its own, without the line breaks around a message,
+// and with 1 for the number that a prompt or a message names: what the docs are checked against.
+inline std::vector<std::pair<std::string, std::string>> every_text()
 {
-    std::vector<std::string> texts = {prompt(1),
-                                      heading,
-                                      message(input_ended_before(1)),
-                                      message(invalid(1)),
-                                      message(unreadable),
-                                      message(no_memory_for(1)),
-                                      unwritable};
-    for (std::string& text : texts)
+    std::vector<std::pair<std::string, std::string>> texts = {
+        {"prompt", prompt(1)},
+        {"heading", heading},
+        {"input_ended", message(input_ended_before(1))},
+        {"invalid", message(invalid(1))},
+        {"unreadable", message(unreadable)},
+        {"no_memory", message(no_memory_for(1))},
+        {"unwritable", unwritable},
+    };
+    for (auto& [name, text] : texts)
         std::erase(text, '\n');
     return texts;
 }
