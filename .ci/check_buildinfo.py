@@ -62,9 +62,18 @@ def faults(path):
     for tool in TOOLS:
         if not any(re.fullmatch(tool, package) for package in installed):
             yield f"it names no package {tool}"
+    # The libc6-dev that each .deb's program links: that of its machine, at the glibc it names.
+    linked = set()
+    for deb in sorted(release.glob("*.deb")):
+        fields = subprocess.run(["dpkg-deb", "--field", deb, "Architecture", "Built-Using"], capture_output=True,
+                                text=True, check=True).stdout
+        glibc = re.search(r"glibc \(= ([^)]+)\)", fields)
+        machine = re.search(r"^Architecture: (\S+)$", fields, re.MULTILINE)
+        if glibc and machine:
+            linked.add(f"libc6-dev:{machine[1]} (= {glibc[1]})")
     fetched = info.get("Fetched-Build-Depends", "")
-    if not re.fullmatch(r"libc6-dev:amd64 \(= [^)]+\), libc6-dev:arm64 \(= [^)]+\)", fetched):
-        yield f"its Fetched-Build-Depends is not the libc6-dev of each Linux program: {fetched!r}"
+    if not linked or fetched != ", ".join(sorted(linked)):
+        yield f"its Fetched-Build-Depends is {fetched!r}, not the libc6-dev of each .deb: {', '.join(sorted(linked))}"
 
 
 def main():
