@@ -158,12 +158,18 @@ def compiled_headers(settings):
 def linked_glibc_sources(settings):
     """For each object that the link took from the GNU C Library, as its map names it, the files
     of glibc's source that have the object's name; and the objects that no such file has."""
-    root = settings["glibc"]["root"]
+    root = os.path.realpath(settings["glibc"]["root"])
     objects = set()
-    for line in Path(settings["map"]).read_text(encoding="utf-8").split("\n"):
-        member = re.match(r"([^(\s][^(]*\.a)\(([^()]+\.o)\)", line)
+    lines = Path(settings["map"]).read_text(encoding="utf-8").split("\n")
+    # The map's first section names each member that the link took from an archive, one a line
+    # that starts with it, up to a blank line.
+    for line in lines[lines.index("Archive member included to satisfy reference by file (symbol)") + 2:]:
+        if not line:
+            break
+        member = re.match(r"(\S.*?\.a)\(([^()]+\.o)\)", line)
         if member and os.path.realpath(member[1]).startswith(root + os.sep):
             objects.add(member[2])
+    for line in lines:
         loaded = re.fullmatch(r"LOAD (.+\.o)", line)
         if loaded and os.path.realpath(loaded[1]).startswith(root + os.sep):
             objects.add(os.path.basename(loaded[1]))
