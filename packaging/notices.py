@@ -187,7 +187,7 @@ def linked_glibc_sources(settings):
     return files, unnamed
 
 
-def sources_of(paths, settings):
+def sources_of(paths):
     """The Debian source package, "NAME VERSION", of the package that holds each path."""
     owners = {}
     for line in run(["dpkg-query", "--search", *paths], check=False).split("\n"):
@@ -233,7 +233,7 @@ def derive(settings):
     """What the program holds of others' code: the holders of each GNU licence, and every other
     notice with the files that state it."""
     files = {path: path for path in compiled_headers(settings)}  # as named, to where it is read
-    origin = sources_of(list(files), settings)
+    origin = sources_of(list(files))
     unnamed = []
     if settings["system"] == "Linux":
         sources, unnamed = linked_glibc_sources(settings)
@@ -275,6 +275,10 @@ def notices_text(settings, found):
     for notice in found["notices"]:
         out += [f"{notice['name']}, the notice of:"] + [f"    {file}" for file in notice["files"]] + [""]
         out += [f"    {line}".rstrip() for line in notice["text"].split("\n")] + [""]
+    if found["unnamed_objects"]:
+        out += ["The objects that the link took from the C library that no file of its source is named",
+                "after, and whose notices are therefore not among those above:", ""]
+        out += [f"    {name}" for name in found["unnamed_objects"]] + [""]
     return "\n".join(out)
 
 
