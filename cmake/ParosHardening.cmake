@@ -1,10 +1,10 @@
-# Hardening, where the toolchain has it: what Debian 12's dpkg-buildflags gives a package (PIE,
-# -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -z relro) and, beyond that,
-# -fstack-clash-protection and -fcf-protection; and the dropping of unused code. Hardening of a
-# kind that the builder's own flags already choose, at whatever level, is left as they chose it.
-# The last two leave no mark to check: no function of paros has a frame large enough to need a
-# probe, and the linker keeps the CET marks only when every object has them, which the C
-# library's start files and libc.a of Debian 12 do not.
+# Hardening, where the toolchain has it: what Debian 12's dpkg-buildflags gives a package with
+# hardening=+all (PIE, -fstack-protector-strong, -D_FORTIFY_SOURCE=2, -fstack-clash-protection,
+# -fcf-protection, -z relro, -z now); and the dropping of unused code. Hardening of a kind that
+# the builder's own flags already choose, at whatever level, is left as they chose it.
+# Stack-clash and CET protection leave no mark to check: no function of paros has a frame large
+# enough to need a probe, and the linker keeps the CET marks only when every object has them,
+# which the C library's start files of Debian 12 do not.
 include(CheckCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
@@ -49,9 +49,16 @@ else()
         endif()
     endforeach()
     paros_supported_flags(paros_hardening_compile_flags COMPILER ${wanted})
-    if(NOT builder_link_flags MATCHES "-z,?(no)?relro")
-        paros_supported_flags(paros_hardening_link_flags LINKER -Wl,-z,relro)
-    endif()
+    # Every relocation made at start-up, and then made read-only.
+    set(kinds "-z,?(no)?relro" "-z,?(now|lazy)")
+    set(ours -Wl,-z,relro -Wl,-z,now)
+    set(wanted)
+    foreach(kind flag IN ZIP_LISTS kinds ours)
+        if(NOT builder_link_flags MATCHES "${kind}")
+            list(APPEND wanted ${flag})
+        endif()
+    endforeach()
+    paros_supported_flags(paros_hardening_link_flags LINKER ${wanted})
 
     # Whether neither the builder's flags nor the compiler itself, as some distributions' do when
     # optimising, choose a fortify level. The check compiles without the flags of the build type,
@@ -70,18 +77,11 @@ int main() { return 0; }]] paros_fortify_unchosen)
 endif()
 
 # Hardens `target` and drops the code and data it does not use. Fortified C library calls need
-# optimisation, so debug builds go without them. With STATIC_PIE, a Linux program is linked with
-# the whole of its runtime as a static PIE: it has no loader to bind it lazily, so every
-# relocation is made at start-up (-z now), and then made read-only.
+# optimisation, so debug builds go without them.
 function(paros_harden target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "STATIC_PIE" "" "")
     target_compile_options(${target} PRIVATE ${paros_size_compile_flags} ${paros_hardening_compile_flags})
     target_link_options(${target} PRIVATE ${paros_size_link_flags} ${paros_hardening_link_flags})
-    if(arg_STATIC_PIE)
-        # Not POSITION_INDEPENDENT_CODE, whose -pie would come after -static-pie and undo it.
-        target_compile_options(${target} PRIVATE -fPIE)
-        target_link_options(${target} PRIVATE -static-pie LINKER:-z,now)
-    elseif(NOT WIN32)
+    if(NOT WIN32)
         set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     endif()
     if(paros_fortify_unchosen)

@@ -1,5 +1,0 @@
-/* The least a program can cost: start-up and exit. */
-int main(void)
-{
-    return 0;
-}
