@@ -1,17 +1,17 @@
-# What `cmake --install` puts in place, one component at a time: for Linux the program, its
-# manual page, the README and the other documents under GNU's folders; for Windows the program
-# and its documents side by side.
+# What `cmake --install` puts in place: for Linux the program, its manual page and the README
+# under GNU's folders, as a distribution's package holds them; for Windows the program, its
+# documents and the licences of what it links in, side by side.
 include(GNUInstallDirs)
 
 if(WIN32)
     set(paros_install_folders . licences)
 else()
-    set(paros_install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}/licences)
+    set(paros_install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # Before anything is written: the manifest names one file a line, so a prefix with a line break
 # could not be undone by it; and the folders that the install is about to make.
-install(CODE "set(paros_install_folders [[${paros_install_folders}]])" ALL_COMPONENTS)
+install(CODE "set(paros_install_folders [[${paros_install_folders}]])")
 install(CODE [[
     set(paros_prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     if(paros_prefix MATCHES "\n")
@@ -26,40 +26,33 @@ install(CODE [[
             get_filename_component(folder "${folder}" DIRECTORY)
         endwhile()
     endforeach()
-]] ALL_COMPONENTS)
+]])
 
-# A static program carries the runtime it links in, and the licences of that runtime: the
-# component licences, the texts as they are. The notices that a package's build derives from what
-# it linked in join them there (packaging/CMakeLists.txt).
-set(licences "${PROJECT_SOURCE_DIR}/packaging/licences")
+# paros.exe carries the C++ runtime and libgcc of mingw-w64's GCC, and its start-up code, and
+# with them their licences, the texts as they are. The notices that a package's build derives
+# from what it linked in join them there (packaging/CMakeLists.txt).
 if(WIN32)
-    install(TARGETS paros RUNTIME DESTINATION . COMPONENT program)
-    install(FILES README.md LICENSE CHANGELOG.md DESTINATION . COMPONENT documents)
-    if(PAROS_STATIC_RUNTIME)
-        paros_require_file(PAROS_MINGW_COPYRIGHT copyright
-            FOR "The licence of the mingw-w64 runtime, which paros.exe links in,"
-            PACKAGES mingw-w64-common PATHS /usr/share/doc/mingw-w64-common)
-        install(FILES "${licences}/GPL-3" RENAME GPL-3.txt DESTINATION licences COMPONENT licences)
-        install(FILES "${licences}/GCC-RUNTIME-LIBRARY-EXCEPTION" RENAME GCC-RUNTIME-LIBRARY-EXCEPTION.txt
-            DESTINATION licences COMPONENT licences)
-        install(FILES "${PAROS_MINGW_COPYRIGHT}" RENAME mingw-w64.txt DESTINATION licences COMPONENT licences)
-    endif()
+    install(TARGETS paros RUNTIME DESTINATION .)
+    install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
+    set(licences "${PROJECT_SOURCE_DIR}/packaging/licences")
+    paros_require_file(PAROS_MINGW_COPYRIGHT copyright
+        FOR "The licence of the mingw-w64 runtime, which paros.exe links in,"
+        PACKAGES mingw-w64-common PATHS /usr/share/doc/mingw-w64-common)
+    install(FILES "${licences}/GPL-3" RENAME GPL-3.txt DESTINATION licences)
+    install(FILES "${licences}/GCC-RUNTIME-LIBRARY-EXCEPTION" RENAME GCC-RUNTIME-LIBRARY-EXCEPTION.txt
+        DESTINATION licences)
+    install(FILES "${PAROS_MINGW_COPYRIGHT}" RENAME mingw-w64.txt DESTINATION licences)
 else()
-    install(TARGETS paros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT readme)
-    install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documents)
-    if(PAROS_STATIC_RUNTIME)
-        install(FILES "${licences}/LGPL-2.1" "${licences}/GPL-3" "${licences}/GCC-RUNTIME-LIBRARY-EXCEPTION"
-            DESTINATION ${CMAKE_INSTALL_DOCDIR}/licences COMPONENT licences)
-    endif()
+    install(TARGETS paros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
     # Compressed as Debian wants manual pages: at most, and with no name or time in the header.
     paros_require_program(GZIP gzip FOR "The manual page" PACKAGES gzip)
     # The page names the release it describes in its footer: its version and its day.
     file(STRINGS doc/paros.1 manual_title REGEX "^\\.TH ")
     string(TOUPPER "${PROJECT_NAME}" title)
-    set(expected ".TH ${title} 1 ${paros_release_date} \"${PROJECT_NAME} ${PROJECT_VERSION}\" ")
-    string(FIND "${manual_title}" "${expected}" at)
+    set(expected ".TH ${title} 1 ${paros_release_date} \"${PROJECT_NAME} ${PROJECT_VERSION}\"")
+    string(FIND "${manual_title} " "${expected} " at)
     if(NOT at EQUAL 0)
         message(FATAL_ERROR "The title line of doc/paros.1 must begin ${expected}, the day and the version of the "
             "release that CHANGELOG.md gives: ${manual_title}")
@@ -68,7 +61,7 @@ else()
     add_custom_command(OUTPUT paros.1.gz COMMAND "${GZIP}" -9nkf paros.1 DEPENDS "${PROJECT_BINARY_DIR}/paros.1"
         VERBATIM)
     add_custom_target(manual ALL DEPENDS paros.1.gz)
-    install(FILES "${PROJECT_BINARY_DIR}/paros.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
+    install(FILES "${PROJECT_BINARY_DIR}/paros.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # mkdir leaves out what the umask forbids, so the folders that the install made are given their
@@ -80,4 +73,4 @@ install(CODE [[
                 OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
         endif()
     endforeach()
-]] ALL_COMPONENTS)
+]])

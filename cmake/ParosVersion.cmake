@@ -12,6 +12,7 @@
 #   paros_provenance_error why the sources cannot be named, where they cannot: a plain build goes
 #                          on, and a build that makes packages stops with it
 #   paros_release_date     the day of the release of VERSION, YYYY-MM-DD, as CHANGELOG.md gives it
+#   paros_unreleased_items how many items CHANGELOG.md lists under "Unreleased"
 #   paros_changelog        CHANGELOG.md as JSON, for the packages: {"unreleased": {"items": ITEMS} or
 #                          null, "releases": [{"version", "date", "items": ITEMS}...]}, newest first,
 #                          ITEMS being the items of its Markdown lists, each a list of its lines
@@ -23,8 +24,7 @@ set(paros_hash_length 12)
 # paros's history begins with this commit: a repository whose history does not, such as the
 # sources copied into a new one, is no git checkout of paros, and cannot tell its releases.
 set(paros_first_commit 8b3f14541558dca8bf7ec1d24b57cbd76153e11c)
-# What the source package records of itself: its name, its commit and the SHA-256 of each file.
-set(paros_record packaging/source-record.json)
+include("${CMAKE_CURRENT_LIST_DIR}/ParosRecord.cmake")
 # The one form of the VERSION line that the search for the release reads: on a line of its own
 # in project(), with nothing after it.
 set(paros_version_line "    VERSION ${PROJECT_VERSION}")
@@ -100,9 +100,9 @@ if(NOT newest STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "CHANGELOG.md's newest release is ${newest}, but VERSION is ${PROJECT_VERSION}: "
         "a release gives VERSION a dated section of its own")
 endif()
-string(JSON unreleased_items ERROR_VARIABLE none LENGTH "${paros_changelog}" unreleased items)
+string(JSON paros_unreleased_items ERROR_VARIABLE none LENGTH "${paros_changelog}" unreleased items)
 if(none)
-    set(unreleased_items 0)
+    set(paros_unreleased_items 0)
 endif()
 
 set(paros_provenance "")
@@ -255,9 +255,6 @@ endif()
 if(paros_provenance STREQUAL "")
     # For what a build shows of itself, as paros.exe's ProductVersion; no package carries it.
     set(paros_package_version "${PROJECT_VERSION}+unknown")
-elseif(paros_commits_since_release EQUAL 0 AND unreleased_items GREATER 0)
-    message(FATAL_ERROR "This commit is the release of ${PROJECT_VERSION}, and CHANGELOG.md still lists items under "
-        "\"Unreleased\"")
 endif()
 
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/version.txt" @ONLY CONTENT [[

@@ -1,30 +1,23 @@
 #!/usr/bin/env python3
-"""Derives the notices of the code that a package build's program holds, from what its build took in.
+"""Derives the notices of the code that paros.exe holds, from what its build took in.
 
-The build that makes packages runs it once paros is linked, with the settings file that CMake
-wrote. The code comes from two places, each read from its own record:
+The build that makes the zip runs it once paros.exe is linked. The code of others in the
+program comes from two places, each read from its own record:
 
 - every header that the compile of paros read, as ninja recorded it: the headers of the C++
-  library and of the C library, whose inline code and templates the program holds;
-- on Linux, every object that the link took from the GNU C Library, as the link's map names it:
-  for each, the files of glibc's source package that have its name, which the build fetched and
-  unpacked, all of them where several do.
+  library and of mingw-w64, whose inline code and templates the program holds. In each, every
+  comment that states a copyright is a notice: one under the GNU GPL 3 or later with the GCC
+  Runtime Library Exception counts for its holders, the licence's text being in the zip; every
+  other is kept whole, as the file states it, such as the HP and SGI notices of libstdc++'s.
+- every object that the link took in, as the link's map names it: each belongs to a Debian
+  package built from a source whose licence the zip carries (LICENSED), or the zip would leave
+  out a licence, which stops it.
 
-In each such file, every comment that states a copyright is a notice. One under the GNU LGPL 2.1
-or later, or under the GNU GPL 3 or later with the GCC Runtime Library Exception, counts for its
-holders, the licence's text being in the package; every other notice is kept whole, as the file
-states it. The source packages that the static program's code comes from (Built-Using) are read
-from the packages that hold what was linked. It writes, into the folder `notices` of the build:
+It writes NOTICES into the folder `notices` of the build, for the zip's licences/.
 
-  notices.json  what was found, for make_packages.py, which writes the .deb's copyright from it
-  NOTICES       the same for a reader, which the archives carry in licences/
-  LINKED-IN.md  what the program links in and under which licences, how to relink it, and what to
-                keep beside a package that one passes on, from the template of its system
-
-usage: notices.py SETTINGS.json
+usage: notices.py BUILD OBJECT MAP
 """
 
-import json
 import os
 import re
 import subprocess
@@ -32,41 +25,44 @@ import sys
 from collections import defaultdict
 from pathlib import Path
 
-TEMPLATES = Path(__file__).resolve().parent
-# The GNU licences whose text the packages carry, as Debian's machine-readable copyright names
-# them, each with what identifies its notice.
-GNU_LICENCES = [
-    ("LGPL-2.1+", ("GNU Lesser General Public License", "version 2.1")),
-    ("GPL-3+ with GCC-exception-3.1 exception",
-     ("GNU General Public License", "version 3", "GCC Runtime Library Exception")),
-]
+# The GNU licence whose text the zip carries, as Debian's machine-readable copyright names it, with
+# what identifies its notice.
+GNU_LICENCE = ("GPL-3+ with GCC-exception-3.1 exception",
+               ("GNU General Public License", "version 3", "GCC Runtime Library Exception"))
+# The Debian source of each package that the link may take objects from, and the files of the zip
+# that hold its licence.
+LICENSED = {
+    "gcc-mingw-w64": ("licences/GPL-3.txt", "licences/GCC-RUNTIME-LIBRARY-EXCEPTION.txt"),
+    "mingw-w64": ("licences/mingw-w64.txt",),
+}
 # A copyright statement: "Copyright", an optional (C), (c) or ©, then the years and the holder.
 COPYRIGHT = re.compile(r"Copyright\b\s*(?:\([cC]\)|©)?\s*(.*)")
 YEARS = re.compile(r"^((?:[0-9]{2,4}\s*(?:[-,]\s*)?)+)\s*(.*)$")
-# The sources of glibc that an object can be compiled from.
-SOURCE_ENDINGS = (".c", ".S", ".s", ".y")
-# GCC's static libraries that a static paros links in, whose package names its source.
-GCC_LINKED_IN = ("libstdc++.a", "libgcc.a", "libgcc_eh.a")
+# What the map names of the files that the link took in, whatever the language it is written in:
+# an archive's member, as ARCHIVE(MEMBER), and an object that it loads whole.
+MEMBER = re.compile(r"(/[^\s()]+\.a)\(([^\s()]+)\)")
+LOADED = re.compile(r"^LOAD (/\S+\.o)$", re.MULTILINE)
 
 
 class Failure(Exception):
     pass
 
 
-def run(command, check=True, **options):
+def run(command):
     """What `command` writes on standard output, as text; fails with what it said if it fails."""
     try:
-        result = subprocess.run(command, capture_output=True, text=True, check=False, **options)
+        result = subprocess.run(command, capture_output=True, text=True, check=False,
+                                env=dict(os.environ, LC_ALL="C.UTF-8"))
     except OSError as error:
         raise Failure(f"{command[0]} cannot be run: {error}")
-    if check and result.returncode != 0:
+    if result.returncode != 0:
         raise Failure(f"{' '.join(map(str, command))} failed:\n{result.stderr.strip()}")
     return result.stdout
 
 
 def comments(text):
-    """The comments of a C, C++ or assembler source, each as its lines without the marks that
-    make them a comment: a /* */ block, or a run of // lines, blank lines between them too."""
+    """The comments of a C or C++ source, each as its lines without the marks that make them a
+    comment: a /* */ block, or a run of // lines, blank lines between them too."""
     found = []
     for match in re.finditer(r"/\*-?(.*?)\*/|((?:^[ \t]*//[^\n]*\n?(?:[ \t]*\n)*)+)", text,
                              re.DOTALL | re.MULTILINE):
@@ -109,15 +105,6 @@ def holders_of(lines):
     return found
 
 
-def gnu_licence(lines):
-    """The GNU licence that a notice grants, or None for any other notice."""
-    text = re.sub(r"\s+", " ", " ".join(lines))
-    for name, marks in GNU_LICENCES:
-        if all(mark in text for mark in marks):
-            return name
-    return None
-
-
 def merged(statements):
     """The statements, "YEARS HOLDER", with each holder once, from its first year to its last."""
     years = defaultdict(set)
@@ -128,7 +115,6 @@ def merged(statements):
         if holder not in years:
             order.append(holder)
         years[holder].update(int(year) for year in re.findall(r"[0-9]{4}", span))
-        # "1991-2022" covers every year between.
     result = []
     for holder in order:
         if not years[holder]:
@@ -139,176 +125,108 @@ def merged(statements):
     return result
 
 
-def compiled_headers(settings):
+def compiled_headers(build, obj):
     """Every header that the compile of paros read, as ninja recorded it, but paros's own."""
-    listing = run([settings["ninja"], "-C", settings["build"], "-t", "deps", settings["object"]])
+    source = Path(__file__).resolve().parent.parent
     headers = []
-    for line in listing.split("\n")[1:]:
+    for line in run(["ninja", "-C", build, "-t", "deps", obj]).split("\n")[1:]:
         path = line.strip()
-        if not path:
-            continue
-        absolute = os.path.normpath(os.path.join(settings["build"], path))
-        if not absolute.startswith((settings["source"] + os.sep, settings["build"] + os.sep)):
-            headers.append(absolute)
+        if path:
+            absolute = Path(os.path.normpath(os.path.join(build, path)))
+            if source not in absolute.parents and Path(build) not in absolute.parents:
+                headers.append(absolute)
     if not headers:
-        raise Failure(f"ninja recorded no header that {settings['object']} was compiled from: is paros built?")
+        raise Failure(f"ninja recorded no header that {obj} was compiled from: is paros built?")
     return headers
 
 
-def linked_glibc_sources(settings):
-    """For each object that the link took from the GNU C Library, as its map names it, the files
-    of glibc's source that have the object's name; and the objects that no such file has."""
-    root = os.path.realpath(settings["glibc"]["root"])
-    objects = set()
-    lines = Path(settings["map"]).read_text(encoding="utf-8").split("\n")
-    # The map's first section names each member that the link took from an archive, one a line
-    # that starts with it, up to a blank line.
-    for line in lines[lines.index("Archive member included to satisfy reference by file (symbol)") + 2:]:
-        if not line:
-            break
-        member = re.match(r"(\S.*?\.a)\(([^()]+\.o)\)", line)
-        if member and os.path.realpath(member[1]).startswith(root + os.sep):
-            objects.add(member[2])
-    for line in lines:
-        loaded = re.fullmatch(r"LOAD (.+\.o)", line)
-        if loaded and os.path.realpath(loaded[1]).startswith(root + os.sep):
-            objects.add(os.path.basename(loaded[1]))
-    if not objects:
-        raise Failure(f"{settings['map']} names no object of the glibc at {root}")
-    source = Path(settings["glibc"]["source"])
-    by_name = defaultdict(list)
-    for parent, _, files in os.walk(source):
-        for name in files:
-            stem, ending = os.path.splitext(name)
-            if ending in SOURCE_ENDINGS:
-                by_name[stem].append(os.path.relpath(os.path.join(parent, name), source))
-    files = sorted({path for name in objects for path in by_name[name[:-2]]})
-    unnamed = sorted(name for name in objects if not by_name[name[:-2]])
-    return files, unnamed
-
-
-def sources_of(paths):
-    """The Debian source package, "NAME VERSION", of the package that holds each path."""
-    owners = {}
-    for line in run(["dpkg-query", "--search", *paths], check=False).split("\n"):
+def owners(paths):
+    """The Debian package, and its source, "PACKAGE SOURCE VERSION", that holds each path."""
+    holder = {}
+    for line in run(["dpkg-query", "--search", *sorted(set(paths))]).split("\n"):
         if ": " in line:
             package, path = line.split(": ", 1)
-            owners[path] = package.split(", ")[0]
-    sources = {}
-    for package in set(owners.values()):
-        sources[package] = run(["dpkg-query", "--show", "--showformat=${source:Package} ${source:Version}",
-                                package]).strip()
-    return {path: sources.get(owners.get(path), "the system") for path in paths}
+            holder[path] = package.split(", ")[0]
+    missing = sorted(set(paths) - set(holder))
+    if missing:
+        raise Failure("no Debian package holds " + ", ".join(missing))
+    sources = {package: run(["dpkg-query", "--show", "--showformat=${source:Package} ${source:Version}",
+                             package]).strip() for package in set(holder.values())}
+    return {path: f"{package} {sources[package]}" for path, package in holder.items()}
 
 
-def built_using(settings):
-    """The source packages whose code the static program holds, each [NAME, VERSION]: the glibc
-    that the build fetched, and GCC's, from the package that holds each of its libraries. A cross
-    toolchain's libraries come from a package of its own, which names the source it was built
-    from in its own Built-Using."""
-    sources = {("glibc", settings["glibc"]["version"])}
-    for library in GCC_LINKED_IN:
-        path = os.path.realpath(run([settings["cxx"], f"-print-file-name={library}"]).strip())
-        holder = run(["dpkg-query", "--search", path]).split(":")[0]
-        fields = run(["dpkg-query", "--show", "--showformat=${source:Package} (= ${source:Version})\n${Built-Using}",
-                      holder]).split("\n")
-        named = [re.fullmatch(r"(\S+) \(= ([^)]+)\)", entry.strip()) for entry in [fields[0], *fields[1].split(",")]]
-        gcc = [[found[1], found[2]] for found in named if found and re.fullmatch(r"gcc-[0-9]+", found[1])]
-        if not gcc:
-            raise Failure(f"{path}, of the package {holder}, names no source of GCC's")
-        sources.add(tuple(gcc[0]))
-    return sorted(list(source) for source in sources)
+def linked(build, map_file):
+    """What the link took in of others' code, as the map names it: for each Debian package,
+    "PACKAGE SOURCE VERSION", the files it gave, each archive with the number of its members."""
+    text = Path(map_file).read_text(encoding="utf-8", errors="replace")
+    members = defaultdict(set)
+    for archive, member in MEMBER.findall(text):
+        members[os.path.realpath(archive)].add(member)
+    objects = {os.path.realpath(path) for path in LOADED.findall(text)
+               if not os.path.realpath(path).startswith(os.path.realpath(build) + os.sep)}
+    if not members:
+        raise Failure(f"{map_file} names no member of an archive that the link took in")
+    origin = owners([*members, *objects])
+    given = defaultdict(list)
+    for path in sorted(members):
+        given[origin[path]].append(f"{path}, {len(members[path])} of its members")
+    for path in sorted(objects):
+        given[origin[path]].append(path)
+    unlicensed = sorted(package for package in given if package.split()[1] not in LICENSED)
+    if unlicensed:
+        raise Failure("paros.exe links in code of " + ", ".join(unlicensed) + ", whose source notices.py does not "
+                      "name in LICENSED with the licence that the zip must carry")
+    return given
 
 
-def kernel_of(settings):
-    """The oldest Linux that the program runs on, as its ABI note says."""
-    notes = run([settings["readelf"], "--notes", settings["program"]], env=dict(os.environ, LC_ALL="C.UTF-8"))
-    found = re.search(r"OS: Linux, ABI: ([0-9.]+)", notes)
-    if not found:
-        raise Failure(f"{settings['program']} has no ABI note that names the Linux it needs")
-    return found[1]
-
-
-def derive(settings):
-    """What the program holds of others' code: the holders of each GNU licence, and every other
-    notice with the files that state it."""
-    files = {path: path for path in compiled_headers(settings)}  # as named, to where it is read
-    origin = sources_of(list(files))
-    unnamed = []
-    if settings["system"] == "Linux":
-        sources, unnamed = linked_glibc_sources(settings)
-        glibc = f"glibc {settings['glibc']['version']}"
-        for path in sources:
-            files[path] = os.path.join(settings["glibc"]["source"], path)
-            origin[path] = glibc
-    licences = defaultdict(list)
+def derive(build, obj):
+    """The holders of the GNU licence, and every other notice with the files that state it."""
+    headers = compiled_headers(build, obj)
+    origin = owners([str(path) for path in headers])
+    holders = []
     others = {}
-    for named, path in sorted(files.items()):
-        text = Path(path).read_text(encoding="utf-8", errors="replace")
-        for lines in comments(text):
+    for path in sorted(headers):
+        for lines in comments(path.read_text(encoding="utf-8", errors="replace")):
             statements = holders_of(lines)
             if not statements:
                 continue
-            licence = gnu_licence(lines)
-            if licence:
-                licences[licence] += statements
+            text = re.sub(r"\s+", " ", " ".join(lines))
+            if all(mark in text for mark in GNU_LICENCE[1]):
+                holders += statements
             else:
                 notice = others.setdefault("\n".join(lines), {"files": [], "holders": statements})
-                notice["files"].append(f"{named}, of {origin[named]}")
-    return {
-        "licences": [{"name": name, "holders": merged(licences[name])} for name, _ in GNU_LICENCES
-                     if licences[name]],
-        "notices": [{"name": f"notice-{number}", "text": text, **notice}
-                    for number, (text, notice) in enumerate(others.items(), 1)],
-        "unnamed_objects": unnamed,
-    }
+                notice["files"].append(f"{path}, of {origin[str(path)]}")
+    return merged(holders), list(others.items())
 
 
-def notices_text(settings, found):
-    """NOTICES: the holders of each GNU licence, then every other notice whole, with its files."""
-    out = [f"The notices of the code in {settings['name']} that is not its own", "",
-           "As its build took them in: the headers that its compile read and, on Linux, the files of",
-           "glibc's source that have the names of the objects its link took from the C library.", ""]
-    for licence in found["licences"]:
-        out += [f"Under {licence['name']}, whose text is in this folder:", ""]
-        out += [f"    Copyright (C) {holder}" for holder in licence["holders"]] + [""]
-    for notice in found["notices"]:
-        out += [f"{notice['name']}, the notice of:"] + [f"    {file}" for file in notice["files"]] + [""]
-        out += [f"    {line}".rstrip() for line in notice["text"].split("\n")] + [""]
-    if found["unnamed_objects"]:
-        out += ["The objects that the link took from the C library that no file of its source is named",
-                "after, and whose notices are therefore not among those above:", ""]
-        out += [f"    {name}" for name in found["unnamed_objects"]] + [""]
+def notices_text(holders, others, given):
+    """NOTICES: what the link took in, the holders of the GNU licence, then every other notice
+    whole, with its files."""
+    out = ["The notices of the code in paros.exe that is not its own", "",
+           "As its build took them in: the objects that its link took in, and the headers that its",
+           "compile read.", "",
+           "The objects of others that the link took in, by the Debian package that holds them", ""]
+    for package, files in sorted(given.items()):
+        licences = ", ".join(LICENSED[package.split()[1]])
+        out += [f"{package}, under {licences}:"] + [f"    {file}" for file in files] + [""]
+    out += [f"Under {GNU_LICENCE[0]}, whose text is in this folder:", ""]
+    out += [f"    Copyright (C) {holder}" for holder in holders] + [""]
+    for number, (text, notice) in enumerate(others, 1):
+        out += [f"notice-{number}, the notice of:"] + [f"    {file}" for file in notice["files"]] + [""]
+        out += [f"    {line}".rstrip() for line in text.split("\n")] + [""]
     return "\n".join(out)
 
 
-def relinking(settings):
-    """The commands that relink paros against a C library in LIB, from the unpacked sources."""
-    toolchain = f" --toolchain {settings['toolchain']}" if settings["toolchain"] else ""
-    return (f"cmake -S . -B build/relinked -G Ninja{toolchain} -DCMAKE_BUILD_TYPE=Release -DPAROS_STATIC_RUNTIME=ON "
-            f"\"-DCMAKE_EXE_LINKER_FLAGS=-static-pie -BLIB/ -LLIB\"\ncmake --build build/relinked")
-
-
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: notices.py SETTINGS.json")
-    settings = json.loads(Path(sys.argv[1]).read_text(encoding="utf-8"))
+    if len(sys.argv) != 4:
+        sys.exit("usage: notices.py BUILD OBJECT MAP")
+    build, obj, map_file = sys.argv[1:]
     try:
-        found = derive(settings)
-        values = {"NAME": settings["name"], "VERSION": settings["package_version"], "NOTICES": settings["notices_file"]}
-        if settings["system"] == "Linux":
-            found["built_using"] = built_using(settings)
-            found["kernel"] = kernel_of(settings)
-            values.update(GLIBC=settings["glibc"]["version"], KERNEL=found["kernel"], RELINK=relinking(settings),
-                          GCC=", ".join(f"{name} {version}" for name, version in found["built_using"]
-                                        if name != "glibc"))
-        folder = Path(settings["build"]) / "notices"
+        given = linked(build, map_file)
+        holders, others = derive(build, obj)
+        folder = Path(build) / "notices"
         folder.mkdir(exist_ok=True)
-        (folder / "notices.json").write_text(json.dumps(found, indent=1, sort_keys=True) + "\n", encoding="utf-8")
-        (folder / "NOTICES").write_text(notices_text(settings, found), encoding="utf-8")
-        template = (TEMPLATES / f"linked-in-{settings['system'].lower()}.md.in").read_text(encoding="utf-8")
-        (folder / "LINKED-IN.md").write_text(re.sub(r"@([A-Z]+)@", lambda match: values[match[1]], template),
-                                             encoding="utf-8")
+        (folder / "NOTICES").write_text(notices_text(holders, others, given), encoding="utf-8")
     except (Failure, OSError) as failure:
         sys.exit(f"notices: {failure}")
 
