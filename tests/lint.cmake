@@ -11,19 +11,21 @@ foreach(tool IN ITEMS "CLANG_FORMAT;clang-format;clang-format" "GROFF;groff;grof
     paros_require_program(${variable} ${name} FOR "The lint preset" PACKAGES ${package})
 endforeach()
 
-# paros_lint(NAME PATTERNS COMMAND [EXCLUDE REGEX]): the test NAME, COMMAND run on the files that
-# match the glob PATTERNS, a list, and not REGEX.
+# paros_lint(NAME PATTERNS COMMAND [FIRST_LINE REGEX]): the test NAME, COMMAND run on the files that
+# match the glob PATTERNS, a list, each of which must begin with a line that REGEX matches.
 function(paros_lint name patterns command)
-    cmake_parse_arguments(PARSE_ARGV 3 arg "" "EXCLUDE" "")
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "FIRST_LINE" "")
     add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT_EXECUTABLE}" "-DPATTERNS=${patterns}"
-            "-DEXCLUDE=${arg_EXCLUDE}" "-DCOMMAND=${command}" -P "${CMAKE_CURRENT_SOURCE_DIR}/lint_files.cmake")
+            "-DFIRST_LINE=${arg_FIRST_LINE}" "-DCOMMAND=${command}" -P "${CMAKE_CURRENT_SOURCE_DIR}/lint_files.cmake")
     set_tests_properties(${name} PROPERTIES LABELS lint)
 endfunction()
 
 paros_lint(format "*.cpp;*.hpp;*.c" "${CLANG_FORMAT};--dry-run;--Werror")
-# The scripts of CI, with the files they source followed from the top of the sources.
-paros_lint(shell ".ci/*" "${SHELLCHECK};--external-sources" EXCLUDE "\\.py$")
+# The scripts of CI, every file of .ci/, each a shell's by its first line, with the files they
+# source followed from the top of the sources.
+paros_lint(shell ".ci/*" "${SHELLCHECK};--external-sources"
+    FIRST_LINE "^#!/usr/bin/env bash$|^#!/bin/(ba|da)?sh$|^# shellcheck shell=")
 # flake8 with its defaults, the lines as long as the C++ sources'.
 paros_lint(python "*.py" "${FLAKE8};--max-line-length=120")
 

@@ -1,12 +1,20 @@
-# cmake -DSOURCE=<the sources> [-DGIT=<git>] -DPATTERNS=<glob;...> [-DEXCLUDE=<regex>]
+# cmake -DSOURCE=<the sources> [-DGIT=<git>] -DPATTERNS=<glob;...> [-DFIRST_LINE=<regex>]
 #     -DCOMMAND=<tool;argument...> -P lint_files.cmake
-# Runs COMMAND, in the sources, on their files that match PATTERNS and not EXCLUDE, as they are
-# when it runs: a file made since the build was configured is linted too, added to git or not.
+# Runs COMMAND, in the sources, on their files that match PATTERNS, each of which must begin with a
+# line that FIRST_LINE matches where it is given, as they are when it runs: a file made since the
+# build was configured is linted too, added to git or not.
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/source_files.cmake")
 paros_source_files(files "${SOURCE}" "${GIT}" ${PATTERNS})
-if(EXCLUDE)
-    list(FILTER files EXCLUDE REGEX "${EXCLUDE}")
+# Every such file is of the kind that the tool reads, as its first line says: one that is not
+# would be passed by, or a first line that the pattern no longer knows would pass by them all.
+if(FIRST_LINE)
+    foreach(file IN LISTS files)
+        file(STRINGS "${SOURCE}/${file}" first LIMIT_COUNT 1)
+        if(NOT first MATCHES "${FIRST_LINE}")
+            message(SEND_ERROR "${file}: its first line, \"${first}\", is not one that ${FIRST_LINE} matches")
+        endif()
+    endforeach()
 endif()
 if(NOT files)
     message(FATAL_ERROR "No file of ${SOURCE} matches ${PATTERNS}: there is nothing to lint")
