@@ -3,14 +3,17 @@
 # HACKING.md lists the workflows that CMakePresets.json defines, the suites of the driver and
 # every file at the top of the sources.
 #
-# A quote is found by the first two words of one of the table's texts: wherever those words
-# stand as words, what follows them, on the same line and the next, must be one of the texts.
-# That finds a text changed in the table and the program alone wherever the old one is still
-# quoted, as long as its first two words stay. A change of those words would pass it by, so each
+# A quote is found by the first two words of one of the table's texts, in any case: wherever those
+# words stand as words, what follows them, on the same line and the next, must be one of the
+# texts, to the letter and the case, and end the quote where it ends, but for prose after it; one
+# that ends in a blank must end the quote there. That
+# finds a text changed in the table and the program alone wherever the old one is still quoted,
+# as long as its first two words stay. A change of those words would pass it by, so each
 # file that quotes a text stands in the list below with the texts it quotes, and must quote each
 # of them as the table has it now; a file that quotes a text that the list does not give it
 # fails too, so that the list stays whole. CHANGELOG.md is left alone: it quotes each release as
-# it was. So is the table itself.
+# it was. So are the table itself, and check_docs_faults.cmake, which quotes the texts amiss on
+# purpose.
 cmake_policy(VERSION 3.25)
 
 # CMake's lists take ";" as a separator and "[" and "]" as grouping: the lines hold these instead.
@@ -19,11 +22,11 @@ string(ASCII 2 opening)
 string(ASCII 3 closing)
 
 # paros_as_read(OUT TEXT): TEXT as the check reads it: each number that a text names, j(1) or
-# j(%d) or j(K), as j(K); a C string's "\n" as the line break it stands for; and the characters
-# that CMake's lists would read, replaced.
+# j(%d) or j(K), as j(K); a C string's "\n" dropped, for a text holds no line break; and the
+# characters that CMake's lists would read, replaced.
 function(paros_as_read out text)
-    string(REGEX REPLACE "j\\(([0-9]+|%d|K)\\)" "j(K)" text "${text}")
-    string(REPLACE "\\n" " " text "${text}")
+    string(REGEX REPLACE "([jJ])\\(([0-9]+|%d|K)\\)" "\\1(K)" text "${text}")
+    string(REPLACE "\\n" "" text "${text}")
     string(REPLACE ";" "${semicolon}" text "${text}")
     string(REPLACE "[" "${opening}" text "${text}")
     string(REPLACE "]" "${closing}" text "${text}")
@@ -31,8 +34,9 @@ function(paros_as_read out text)
 endfunction()
 
 # paros_as_troff_reads(OUT LINES): the lines of a manual page as they read: each font macro's
-# words joined as troff joins them (the alternating ones without a space), and troff's escapes for
-# quotes, fonts and the minus sign dropped or made plain.
+# words joined as troff joins them (the alternating ones without a space), troff's quotes made
+# plain ones, which end a quote as Markdown's backticks do, and its escapes for fonts and the minus
+# sign dropped or made plain.
 function(paros_as_troff_reads out lines)
     set(read "")
     foreach(line IN LISTS lines)
@@ -45,7 +49,9 @@ function(paros_as_troff_reads out lines)
             list(TRANSFORM words REPLACE "^\"(.*)\"$" "\\1")
             list(JOIN words "${joiner}" line)
         endif()
-        string(REGEX REPLACE "\\\\\\((oq|cq|lq|rq)|\\\\f[BIRP]" "" line "${line}")
+        string(REGEX REPLACE "\\\\\\((oq|cq)" "'" line "${line}")
+        string(REGEX REPLACE "\\\\\\((lq|rq)" "\"" line "${line}")
+        string(REGEX REPLACE "\\\\f[BIRP]" "" line "${line}")
         string(REPLACE "\\(aq" "'" line "${line}")
         string(REPLACE "\\-" "-" line "${line}")
         list(APPEND read "${line}")
@@ -82,7 +88,7 @@ set(quoting
     "README.md=*"
     "doc/paros.1=*"
     "src/main.cpp=heading,input_ended,invalid,unreadable,no_memory,unwritable"
-    "packaging/debian-control.in=prompt,heading"
+    "packaging/debian/control.in=prompt,heading"
     "bench/scanf.c=prompt,heading"
     "HACKING.md=prompt")
 
@@ -115,7 +121,7 @@ endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/source_files.cmake")
 paros_source_files(files "${SOURCE}" "${GIT}")
-list(REMOVE_ITEM files CHANGELOG.md tests/driver/transcript.hpp)
+list(REMOVE_ITEM files CHANGELOG.md tests/driver/transcript.hpp tests/check_docs_faults.cmake)
 set(listed "")
 foreach(entry IN LISTS quoting)
     string(REPLACE "=" ";" entry "${entry}")
@@ -144,9 +150,12 @@ foreach(name IN LISTS files)
             list(GET lines ${number} next)
             string(STRIP "${next}" next)
         endif()
+        # Found whatever their case, so that a text quoted in another case does not pass as prose.
+        string(TOLOWER "${line}" lowered)
         foreach(finder IN LISTS finders)
+            string(TOLOWER "${finder}" finder)
             string(LENGTH "${finder}" finder_length)
-            set(rest "${line}")
+            set(rest "${lowered}")
             string(FIND "${rest}" "${finder}" at)
             set(offset 0)
             while(NOT at EQUAL -1)
@@ -154,12 +163,26 @@ foreach(name IN LISTS files)
                 paros_bounded(bounded "${line}" ${start} ${finder_length})
                 if(bounded)
                     string(SUBSTRING "${line}" ${start} -1 window)
+                    string(LENGTH "${window}" on_the_line)
                     string(APPEND window " ${next}")
                     set(matched "")
                     foreach(text_name text IN ZIP_LISTS names texts)
                         string(LENGTH "${text}" text_length)
                         string(SUBSTRING "${window}" 0 ${text_length} head)
                         paros_bounded(whole "${window}" 0 ${text_length})
+                        # A text that ends in a blank ends its quote: prose after it would pass
+                        # for a quote of the text without the blank. Nor does a quote go on
+                        # after a text with blanks alone: it quotes another text.
+                        set(after "")
+                        string(LENGTH "${window}" window_length)
+                        if(text_length LESS window_length)
+                            string(SUBSTRING "${window}" ${text_length} -1 after)
+                        endif()
+                        if(text MATCHES " $" AND text_length LESS on_the_line AND NOT after MATCHES "^[`\"']")
+                            set(whole OFF)
+                        elseif(after MATCHES "^ +[`\"']")
+                            set(whole OFF)
+                        endif()
                         if(head STREQUAL text AND whole)
                             set(matched "${text_name}")
                         endif()
@@ -176,7 +199,7 @@ foreach(name IN LISTS files)
                     endif()
                 endif()
                 math(EXPR offset "${start} + ${finder_length}")
-                string(SUBSTRING "${line}" ${offset} -1 rest)
+                string(SUBSTRING "${lowered}" ${offset} -1 rest)
                 string(FIND "${rest}" "${finder}" at)
             endwhile()
         endforeach()
