@@ -17,12 +17,13 @@ namespace {
 Target configured;
 
 const std::string usage =
-    "usage: paros_e2e [gtest options] [--windows] [--libcxx] [--qemu] [--random-inputs=N] "
+    "usage: paros_e2e [gtest options] [--windows] [--libcxx] [--qemu] [--sanitized] [--random-inputs=N] "
     "[--seed=N] [--] COMMAND [ARG...]\n"
     "  COMMAND  the program under test, or a launcher followed by it\n"
     "  --windows  the program was built for Windows: expect its text mode on input and error\n"
     "  --libcxx  the program was built against libc++, which gathers a number's digits as text\n"
     "  --qemu  the program runs under qemu-user, whose own address space varies from run to run\n"
+    "  --sanitized  the program was built with sanitizers, whose shadow memory dwarfs its own\n"
     "  --random-inputs=N  how many generated inputs the differential test runs, at least 1 (" +
     std::to_string(default_random_inputs) +
     ")\n"
@@ -46,6 +47,8 @@ std::string parse_options(int argc, char** argv)
             configured.libcxx = true;
         else if (arg == "--qemu")
             configured.qemu = true;
+        else if (arg == "--sanitized")
+            configured.sanitized = true;
         else if (arg.starts_with("--random-inputs="))
             configured.random_inputs = std::stoi(std::string(arg.substr(16)));
         else if (arg.starts_with("--seed="))

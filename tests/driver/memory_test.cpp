@@ -21,32 +21,58 @@ constexpr std::size_t mib = 1024 * kib;
 constexpr std::size_t largest_limit = 256 * mib;
 
 // The smallest limit, to the page, under which the program reads ten numbers and lists the even
-// ones. It depends on the build, the C library and the kernel, so each machine finds its own.
-// None if the program cannot do that even under `largest_limit`: a sanitizer's shadow memory, or the
-// address space that wine reserves for a Windows program, needs far more.
-std::optional<std::size_t> smallest_limit(std::string_view limit)
+// ones, or why there is none: the program cannot do that even under `largest_limit`, or a run did
+// not end. It depends on the build, the C library and the kernel, so each machine finds its own.
+struct Limit {
+    std::optional<std::size_t> bytes;
+    std::string why_none;
+};
+
+Limit smallest_limit(std::string_view limit)
 {
     constexpr std::size_t page = 4 * kib;
     const Outcome success = expected("2,4,6,8,10,");
+    std::string hung;
     const auto succeeds = [&](std::size_t bytes) {
-        return run(limited(limit, bytes), "1 2 3 4 5 6 7 8 9 10\n") == success;
+        const Outcome outcome = run(limited(limit, bytes), "1 2 3 4 5 6 7 8 9 10\n");
+        if (outcome.status.kind == Status::Kind::timed_out && hung.empty())
+            hung = "the program did not end within " + std::to_string(run_timeout.count()) + " s under prlimit " +
+                   std::string(limit) + "=" + std::to_string(bytes);
+        return outcome == success;
     };
     if (!succeeds(largest_limit))
-        return std::nullopt;
+        return {std::nullopt, hung.empty() ? "the program does not run under prlimit " + std::string(limit) + " of " +
+                                                 std::to_string(largest_limit / mib) + " MiB"
+                                           : hung};
     std::size_t fails = 0;
     std::size_t works = largest_limit;
-    while (works - fails > page) {
+    while (works - fails > page && hung.empty()) {
         const std::size_t middle = (fails + works) / 2 / page * page;
         (succeeds(middle) ? works : fails) = middle;
     }
-    return works;
+    // A run that hangs is a fault, not a limit that is too small.
+    if (!hung.empty())
+        return {std::nullopt, hung};
+    return {works, ""};
 }
 
-std::string no_limit_found(std::string_view limit)
+// Records, where no limit was `found`, why: under a sanitizer, whose shadow memory, or under wine,
+// whose reserved address space, dwarf the program's own, as a skip; anywhere else, as a failure,
+// for there it is a fault of the program.
+void require(const Limit& found)
 {
-    return "the program does not run under prlimit " + std::string(limit) + " of " +
-           std::to_string(largest_limit / mib) + " MiB, as under a sanitizer or, for an address space, under wine";
+    if (found.bytes)
+        return;
+    if (target().sanitized || target().windows)
+        GTEST_SKIP() << found.why_none << ", as under a sanitizer or wine";
+    FAIL() << found.why_none;
 }
+
+// Under qemu-user, a limit holds qemu-user's own memory, its translated code and its heap, which
+// dwarf the program's; and qemu-user 7.2 hangs, heeding no SIGTERM, where an allocation of its own
+// fails near the limit.
+constexpr std::string_view under_qemu = "under qemu-user a limit holds qemu-user's own memory, which dwarfs the "
+                                        "program's, and qemu-user 7.2 hangs where an allocation of its own fails";
 
 // Input whose first failed read comes first to the program, under the smallest data limit at
 // which ten numbers succeed, and a little more.
@@ -71,16 +97,23 @@ const Starved starved_inputs[] = {
 
 class ScarceMemory : public testing::TestWithParam<Starved> {
 protected:
-    static void SetUpTestSuite() { data_limit = smallest_limit("--data"); }
-    static inline std::optional<std::size_t> data_limit;
+    static void SetUpTestSuite()
+    {
+        if (!target().qemu)
+            data_limit = smallest_limit("--data");
+    }
+    static inline Limit data_limit;
 };
 
 TEST_P(ScarceMemory, FailureUnderTheDataLimitOfASuccess)
 {
-    if (!data_limit)
-        GTEST_SKIP() << no_limit_found("--data");
+    if (target().qemu)
+        GTEST_SKIP() << under_qemu;
+    require(data_limit);
+    if (!data_limit.bytes)
+        return;
     const Starved& starved = GetParam();
-    EXPECT_EQ(run(limited("--data", *data_limit + 8 * kib), starved.input, starved.streams),
+    EXPECT_EQ(run(limited("--data", *data_limit.bytes + 8 * kib), starved.input, starved.streams),
               expected(starved.listing, starved.failure));
 }
 
@@ -93,13 +126,13 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ScarceMemory, testing::ValuesIn(starved_inputs)
 TEST(ScarceMemory, LongRunOfLeadingZeros)
 {
     if (target().qemu)
-        GTEST_SKIP() << "qemu-user places its own memory at random, so no address space limit lets every success "
-                        "run, nor a few MiB more than it only the program's own needs";
-    const std::optional<std::size_t> address_space = smallest_limit("--as");
-    if (!address_space)
-        GTEST_SKIP() << no_limit_found("--as");
+        GTEST_SKIP() << under_qemu;
+    const Limit address_space = smallest_limit("--as");
+    require(address_space);
+    if (!address_space.bytes)
+        return;
     const Descriptor file = file_holding("8 " + std::string(16 * mib, '0') + "2 3 4 5 6 7 8 9 10\n");
-    const Outcome outcome = run(limited("--as", *address_space + 4 * mib), "", {.in = file.get()});
+    const Outcome outcome = run(limited("--as", *address_space.bytes + 4 * mib), "", {.in = file.get()});
     if (target().libcxx)
         EXPECT_EQ(outcome, expected("8,", no_memory_for(2)));
     else

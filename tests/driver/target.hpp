@@ -14,10 +14,11 @@ namespace paros_test {
 inline constexpr int default_random_inputs = 3000;
 
 struct Target {
-    Command command;      // the program, with any launcher in front
-    bool windows = false; // built for Windows, where text mode shapes standard input and error
-    bool libcxx = false;  // built against libc++, which gathers a number's digits as text
-    bool qemu = false;    // run under qemu-user, whose own address space varies from run to run
+    Command command;        // the program, with any launcher in front
+    bool windows = false;   // built for Windows, where text mode shapes standard input and error
+    bool libcxx = false;    // built against libc++, which gathers a number's digits as text
+    bool qemu = false;      // run under qemu-user, whose own address space varies from run to run
+    bool sanitized = false; // built with sanitizers, whose shadow memory dwarfs the program's
     int random_inputs = default_random_inputs;
     std::uint32_t seed = 1;
     std::string driver; // this driver, as it was started
