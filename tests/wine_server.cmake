@@ -13,10 +13,25 @@ foreach(tool IN ITEMS wineserver wineboot)
     endif()
 endforeach()
 
+# wine_step(SECONDS COMMAND...): runs COMMAND, with what it writes in PREFIX.log beside the
+# prefix, and stops, naming it, where it fails or has not ended after SECONDS: no step waits for
+# ever.
+function(wine_step limit)
+    list(JOIN ARGN " " command)
+    execute_process(COMMAND ${ARGN} INPUT_FILE /dev/null OUTPUT_FILE "${prefix}.log" ERROR_FILE "${prefix}.log"
+        TIMEOUT ${limit} RESULT_VARIABLE failed)
+    if(failed MATCHES "timeout")
+        message(FATAL_ERROR "${command} did not end within ${limit} s")
+    elseif(failed)
+        file(READ "${prefix}.log" log)
+        message(FATAL_ERROR "${command} failed, for the prefix ${prefix}:\n${log}")
+    endif()
+endfunction()
+
 # wineserver --kill and --wait leave alone a prefix that no server serves.
 macro(stop_server)
-    execute_process(COMMAND "${wineserver_path}" --kill OUTPUT_QUIET ERROR_QUIET)
-    execute_process(COMMAND "${wineserver_path}" --wait OUTPUT_QUIET ERROR_QUIET)
+    wine_step(60 "${wineserver_path}" --kill)
+    wine_step(60 "${wineserver_path}" --wait)
 endmacro()
 
 if(ACTION STREQUAL "start")
@@ -26,19 +41,13 @@ if(ACTION STREQUAL "start")
     file(REMOVE_RECURSE "${prefix}" "$ENV{TMPDIR}")
     file(MAKE_DIRECTORY "${prefix}" "$ENV{TMPDIR}")
     # The server and the processes wineboot leaves behind outlive this script: they must not
-    # hold on to the pipes CTest reads. Five seconds outlast the pause between two tests.
-    execute_process(COMMAND "${wineserver_path}" -p5
-        INPUT_FILE /dev/null OUTPUT_FILE /dev/null ERROR_FILE /dev/null COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND "${wineboot_path}" --init
-        INPUT_FILE /dev/null OUTPUT_FILE "${prefix}/wineboot.log" ERROR_FILE "${prefix}/wineboot.log"
-        RESULT_VARIABLE failed)
-    if(failed)
-        file(READ "${prefix}/wineboot.log" log)
-        message(FATAL_ERROR "wineboot could not make the prefix ${prefix}:\n${log}")
-    endif()
+    # hold on to the pipes CTest reads, so they write to a file. Five seconds outlast the pause
+    # between two tests.
+    wine_step(60 "${wineserver_path}" -p5)
+    wine_step(120 "${wineboot_path}" --init)
 elseif(ACTION STREQUAL "stop")
     stop_server()
-    file(REMOVE_RECURSE "${prefix}" "$ENV{TMPDIR}")
+    file(REMOVE_RECURSE "${prefix}" "$ENV{TMPDIR}" "${prefix}.log")
 else()
     message(FATAL_ERROR "ACTION must be start or stop")
 endif()
