@@ -29,6 +29,19 @@ function(paros_supported_flags out kind)
     set(${out} ${supported} PARENT_SCOPE)
 endfunction()
 
+# paros_unchosen(OUT BUILDER_FLAGS KINDS REGEX... FLAGS FLAG...): those of the FLAGs whose kind,
+# the REGEX at the same place, none of the BUILDER_FLAGS chooses already.
+function(paros_unchosen out builder_flags)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "KINDS;FLAGS")
+    set(unchosen)
+    foreach(kind flag IN ZIP_LISTS arg_KINDS arg_FLAGS)
+        if(NOT builder_flags MATCHES "${kind}")
+            list(APPEND unchosen ${flag})
+        endif()
+    endforeach()
+    set(${out} ${unchosen} PARENT_SCOPE)
+endfunction()
+
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 set(builder_compile_flags " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ")
 set(builder_link_flags " ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${build_type}} ")
@@ -40,24 +53,12 @@ if(WIN32)
     # Windows probes the stack of its own accord. The time stamp would make every build differ.
     paros_supported_flags(paros_hardening_link_flags LINKER -Wl,--tsaware -Wl,--no-insert-timestamp)
 else()
-    set(kinds stack-protector stack-clash-protection cf-protection)
-    set(ours -fstack-protector-strong -fstack-clash-protection -fcf-protection)
-    set(wanted)
-    foreach(kind flag IN ZIP_LISTS kinds ours)
-        if(NOT builder_compile_flags MATCHES " -f(no-)?${kind}")
-            list(APPEND wanted ${flag})
-        endif()
-    endforeach()
+    paros_unchosen(wanted "${builder_compile_flags}"
+        KINDS " -f(no-)?stack-protector" " -f(no-)?stack-clash-protection" " -f(no-)?cf-protection"
+        FLAGS -fstack-protector-strong -fstack-clash-protection -fcf-protection)
     paros_supported_flags(paros_hardening_compile_flags COMPILER ${wanted})
     # Every relocation made at start-up, and then made read-only.
-    set(kinds "-z,?(no)?relro" "-z,?(now|lazy)")
-    set(ours -Wl,-z,relro -Wl,-z,now)
-    set(wanted)
-    foreach(kind flag IN ZIP_LISTS kinds ours)
-        if(NOT builder_link_flags MATCHES "${kind}")
-            list(APPEND wanted ${flag})
-        endif()
-    endforeach()
+    paros_unchosen(wanted "${builder_link_flags}" KINDS "-z,?(no)?relro" "-z,?(now|lazy)" FLAGS -Wl,-z,relro -Wl,-z,now)
     paros_supported_flags(paros_hardening_link_flags LINKER ${wanted})
 
     # Whether neither the builder's flags nor the compiler itself, as some distributions' do when
