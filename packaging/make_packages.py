@@ -51,8 +51,9 @@ PACKAGE_OF = {"git": "git", "gzip": "gzip", "dpkg-buildpackage": "dpkg-dev"}
 # The signals that stop a run: an interrupt, a hang-up, and kill's own.
 STOPPING = (signal.SIGINT, signal.SIGHUP, signal.SIGTERM)
 # What dpkg-buildpackage is given of this run's environment: where the programs are, and the
-# user, locale and time zone, which reprotest shows change no byte of a .deb.
-PASSED = re.compile(r"PATH|HOME|USER|LOGNAME|TMPDIR|LANG|LANGUAGE|LC_[A-Z]+|TZ")
+# user, the locale and where its files are, and the time zone, which reprotest shows change no
+# byte of a .deb.
+PASSED = re.compile(r"PATH|HOME|USER|LOGNAME|TMPDIR|LANG|LANGUAGE|LC_[A-Z]+|LOCPATH|TZ")
 # A maintainer as lintian reads one: a name of none of the characters that lintian, a shell or
 # the control file would read as their own, and an address of a local part and a domain.
 NAME_CHARACTERS = re.compile(r"[]\"\\$;`,()[:@<>\x00-\x1f\x7f]")
