@@ -11,23 +11,29 @@ foreach(tool IN ITEMS "CLANG_FORMAT;clang-format;clang-format" "GROFF;groff;grof
     paros_require_program(${variable} ${name} FOR "The lint preset" PACKAGES ${package})
 endforeach()
 
-# paros_lint(NAME PATTERNS COMMAND [FIRST_LINE REGEX]): the test NAME, COMMAND run on the files that
-# match the glob PATTERNS, a list, each of which must begin with a line that REGEX matches.
+# paros_lint(NAME PATTERNS COMMAND [FIRST_LINE REGEX] [SHEBANG REGEX]): the test NAME, COMMAND run on
+# the files that match the glob PATTERNS, a list, each of which must begin with a line that
+# FIRST_LINE matches, and on every other file whose first line SHEBANG matches.
 function(paros_lint name patterns command)
-    cmake_parse_arguments(PARSE_ARGV 3 arg "" "FIRST_LINE" "")
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "FIRST_LINE;SHEBANG" "")
     add_test(NAME ${name}
         COMMAND ${CMAKE_COMMAND} "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT_EXECUTABLE}" "-DPATTERNS=${patterns}"
-            "-DFIRST_LINE=${arg_FIRST_LINE}" "-DCOMMAND=${command}" -P "${CMAKE_CURRENT_SOURCE_DIR}/lint_files.cmake")
+            "-DFIRST_LINE=${arg_FIRST_LINE}" "-DSHEBANG=${arg_SHEBANG}" "-DCOMMAND=${command}"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/lint_files.cmake")
     set_tests_properties(${name} PROPERTIES LABELS lint)
 endfunction()
 
-paros_lint(format "*.cpp;*.hpp;*.c" "${CLANG_FORMAT};--dry-run;--Werror")
-# The scripts of CI, every file of .ci/, each a shell's by its first line, with the files they
-# source followed from the top of the sources.
-paros_lint(shell ".ci/*" "${SHELLCHECK};--external-sources"
-    FIRST_LINE "^#!/usr/bin/env bash$|^#!/bin/(ba|da)?sh$|^# shellcheck shell=")
-# flake8 with its defaults, the lines as long as the C++ sources'.
-paros_lint(python "*.py" "${FLAKE8};--max-line-length=120")
+# Every kind of file that clang-format takes for C or C++.
+paros_lint(format "*.c;*.h;*.cc;*.hh;*.cpp;*.hpp;*.cxx;*.hxx" "${CLANG_FORMAT};--dry-run;--Werror")
+# Every shell script: each file of .ci/, a script of CI's or one that it sources, and any other
+# file named so or begun by a shell's #! line, directly or through env; with the files they source
+# followed from the top of the sources.
+set(shell_line "^#! *(/usr)?/bin/(env +)?(ba|da)?sh( |$)")
+paros_lint(shell ".ci/*;*.sh" "${SHELLCHECK};--external-sources"
+    FIRST_LINE "${shell_line}|^# shellcheck shell=" SHEBANG "${shell_line}")
+# Every Python script, named so or not; flake8 with its defaults, the lines as long as the C++
+# sources'.
+paros_lint(python "*.py" "${FLAKE8};--max-line-length=120" SHEBANG "^#! *(/usr)?/bin/(env +)?python[0-9.]*( |$)")
 
 # groff exits 0 even when it warns: any word from either is a fault of the page.
 add_test(NAME manual.groff COMMAND ${GROFF} -man -ww -z "${PROJECT_SOURCE_DIR}/doc/paros.1")

@@ -1,8 +1,9 @@
 # cmake -DSOURCE=<the sources> [-DGIT=<git>] -DPATTERNS=<glob;...> [-DFIRST_LINE=<regex>]
-#     -DCOMMAND=<tool;argument...> -P lint_files.cmake
+#     [-DSHEBANG=<regex>] -DCOMMAND=<tool;argument...> -P lint_files.cmake
 # Runs COMMAND, in the sources, on their files that match PATTERNS, each of which must begin with a
-# line that FIRST_LINE matches where it is given, as they are when it runs: a file made since the
-# build was configured is linted too, added to git or not.
+# line that FIRST_LINE matches where it is given, and on every other file whose first line SHEBANG
+# matches, as they are when it runs: a file made since the build was configured is linted too,
+# added to git or not.
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/source_files.cmake")
 paros_source_files(files "${SOURCE}" "${GIT}" ${PATTERNS})
@@ -15,6 +16,17 @@ if(FIRST_LINE)
             message(SEND_ERROR "${file}: its first line, \"${first}\", is not one that ${FIRST_LINE} matches")
         endif()
     endforeach()
+endif()
+# A script is the tool's by its #! line, whatever its name.
+if(SHEBANG)
+    paros_source_files(others "${SOURCE}" "${GIT}")
+    foreach(file IN LISTS others)
+        file(STRINGS "${SOURCE}/${file}" first LIMIT_COUNT 1)
+        if(first MATCHES "${SHEBANG}")
+            list(APPEND files "${file}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES files)
 endif()
 if(NOT files)
     message(FATAL_ERROR "No file of ${SOURCE} matches ${PATTERNS}: there is nothing to lint")
