@@ -120,9 +120,9 @@ TEST_P(ScarceMemory, FailureUnderTheDataLimitOfASuccess)
 INSTANTIATE_TEST_SUITE_P(Inputs, ScarceMemory, testing::ValuesIn(starved_inputs),
                          [](const testing::TestParamInfo<Starved>& param) { return param.param.name; });
 
-// 16 MiB of leading zeros before the second number, under an address space a few MiB larger
-// than ten short numbers need. libc++ gathers the digits as text and runs out; libstdc++ takes
-// them one by one and reads on.
+// 16 MiB of leading zeros before the second number, and before the tenth, whose message is the
+// longest, under an address space a few MiB larger than ten short numbers need. libc++ gathers
+// the digits as text and runs out; libstdc++ takes them one by one and reads on.
 TEST(ScarceMemory, LongRunOfLeadingZeros)
 {
     if (target().qemu)
@@ -131,12 +131,24 @@ TEST(ScarceMemory, LongRunOfLeadingZeros)
     require(address_space);
     if (!address_space.bytes)
         return;
-    const Descriptor file = file_holding("8 " + std::string(16 * mib, '0') + "2 3 4 5 6 7 8 9 10\n");
-    const Outcome outcome = run(limited("--as", *address_space.bytes + 4 * mib), "", {.in = file.get()});
-    if (target().libcxx)
-        EXPECT_EQ(outcome, expected("8,", no_memory_for(2)));
-    else
-        EXPECT_EQ(outcome, expected("8,2,4,6,8,10,"));
+    const std::string zeros(16 * mib, '0');
+    const struct {
+        int k;
+        std::string input;
+        std::string listed_before;
+    } runs[] = {
+        {2, "8 " + zeros + "2 3 4 5 6 7 8 9 10\n", "8,"},
+        {10, "8 2 3 4 5 6 7 8 9 " + zeros + "10\n", "8,2,4,6,8,"},
+    };
+    for (const auto& zeros_before : runs) {
+        SCOPED_TRACE("the zeros before j(" + std::to_string(zeros_before.k) + ")");
+        const Descriptor file = file_holding(zeros_before.input);
+        const Outcome outcome = run(limited("--as", *address_space.bytes + 4 * mib), "", {.in = file.get()});
+        if (target().libcxx)
+            EXPECT_EQ(outcome, expected(zeros_before.listed_before, no_memory_for(zeros_before.k)));
+        else
+            EXPECT_EQ(outcome, expected("8,2,4,6,8,10,"));
+    }
 }
 
 } // namespace
