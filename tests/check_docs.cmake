@@ -153,7 +153,7 @@ set(quoting
     "README.md=*"
     "doc/paros.1=*"
     "src/main.cpp=heading,input_ended,invalid,unreadable,no_memory,unwritable"
-    "packaging/debian/control.in=prompt,heading"
+    "packaging/debian/control=prompt,heading"
     "bench/scanf.c=prompt,heading"
     "HACKING.md=prompt")
 
