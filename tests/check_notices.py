@@ -63,34 +63,36 @@ def main():
     with open(notices_file, encoding="utf-8") as text:
         given = text.read()
     given_words = words(given)
-    faults = []
+    # Each fault once, by what is missing, with the first file that needs it.
+    faults = {}
     listing = run("ninja", "-C", build, "-t", "deps", "CMakeFiles/paros.dir/src/main.cpp.obj").split("\n")[1:]
     source = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
     headers = [path.strip() for path in listing if path.strip().startswith("/") and
                not os.path.realpath(path.strip()).startswith(source + os.sep)]
     if not headers:
-        faults.append(f"ninja recorded no header of {build}'s compile of main.cpp: is paros.exe built?")
+        faults["headers"] = f"ninja recorded no header of {build}'s compile of main.cpp: is paros.exe built?"
     for header in headers:
         for holder, years, covered, notice in notices(header):
             if covered:
                 span = re.search(r"Copyright \(C\) ([0-9]{4})-([0-9]{4}) " + re.escape(holder), given)
                 if not span or not all(int(span[1]) <= year <= int(span[2]) for year in years):
-                    faults.append(f"it does not name {holder}, years {years}, of {header}: widen its years")
+                    faults.setdefault(holder, f"it does not name {holder}, years {years}, of {header}: widen them")
             elif notice not in given_words:
-                faults.append(f"it does not give whole the notice of {holder} in {header}: add it as the header states it")
+                faults.setdefault(notice, f"it does not give whole the notice of {holder} in {header}: "
+                                  "add it as the header states it")
     with open(os.path.join(build, "paros.map"), encoding="utf-8", errors="replace") as text:
         linked = sorted({os.path.realpath(archive or loaded) for archive, loaded in MAPPED.findall(text.read())})
     linked = [path for path in linked if not path.startswith(os.path.realpath(build) + os.sep)]
     if not linked:
-        faults.append(f"{build}/paros.map names nothing that the link took in")
+        faults["map"] = f"{build}/paros.map names nothing that the link took in"
     for path in linked:
         package = run("dpkg-query", "--search", path).split(":")[0]
         origin = run("dpkg-query", "--show", "--showformat=${source:Package}", package)
         if not re.search(rf"^    {re.escape(origin)}: ", given, re.MULTILINE):
-            faults.append(f"it names no Debian source {origin}, whose package {package} gives the link {path}: "
-                          "add the source with its licence, and the licence to the zip")
+            faults.setdefault(origin, f"it names no Debian source {origin}, whose package {package} gives the link "
+                              f"{path}: add the source with its licence, and the licence to the zip")
     if faults:
-        sys.exit("".join(f"{notices_file}: {fault}\n" for fault in faults).rstrip())
+        sys.exit("\n".join(f"{notices_file}: {fault}" for fault in faults.values()))
 
 
 if __name__ == "__main__":
