@@ -4,15 +4,21 @@
 # the name it was looked for by, the path found and the message that its absence gives, between
 # tabs, so that .ci/check-plain-build can hide it and see that message.
 
+# A list's ";" would cut a record in two: a record holds this in its place.
+string(ASCII 1 paros_semicolon)
+
 # paros_require(NAME PATH MESSAGE): records NAME, found at PATH, or says MESSAGE where PATH is empty.
 function(paros_require name path message)
+    set(when before)
+    if(CMAKE_CXX_COMPILER_LOADED)
+        set(when after)
+    endif()
     if(NOT path)
         set_property(GLOBAL APPEND PROPERTY PAROS_MISSING "${message}")
         message(SEND_ERROR "${message}")
-    elseif(CMAKE_CXX_COMPILER_LOADED)
-        set_property(GLOBAL APPEND PROPERTY PAROS_REQUIRED "after\t${name}\t${path}\t${message}")
     else()
-        set_property(GLOBAL APPEND PROPERTY PAROS_REQUIRED "before\t${name}\t${path}\t${message}")
+        string(REPLACE ";" "${paros_semicolon}" record "${when}\t${name}\t${path}\t${message}")
+        set_property(GLOBAL APPEND PROPERTY PAROS_REQUIRED "${record}")
     endif()
 endfunction()
 
@@ -64,5 +70,6 @@ function(paros_write_required)
     get_property(required GLOBAL PROPERTY PAROS_REQUIRED)
     list(REMOVE_DUPLICATES required)
     list(JOIN required "\n" lines)
+    string(REPLACE "${paros_semicolon}" ";" lines "${lines}")
     file(WRITE "${CMAKE_BINARY_DIR}/required-tools.txt" "${lines}\n")
 endfunction()
