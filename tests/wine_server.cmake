@@ -1,9 +1,10 @@
 # cmake -DACTION=start|stop -P wine_server.cmake, with WINEPREFIX and TMPDIR set.
-# start ends any server that an earlier run left on the prefix, makes a fresh prefix and starts
-# one wineserver for every test that follows; stop ends that server, and with it every wine
-# process, and removes the prefix and wine's temporary folder. The server ends of itself a few
-# seconds after the last program that it serves, so that a run that is interrupted before stop
-# leaves no wine running: only the prefix, which the next start replaces.
+# start ends any server that an earlier run left on the prefix, with every wine process of it,
+# makes a fresh prefix and starts one wineserver for every test that follows; stop ends that
+# server and every wine process of it, and removes the prefix and wine's temporary folder. A
+# stop with no server or no prefix has nothing to end, as when CTest repeats it after the first.
+# The services that wineboot starts keep the server running: a run interrupted before stop
+# leaves them, until the next start ends them.
 set(prefix "$ENV{WINEPREFIX}")
 foreach(tool IN ITEMS wineserver wineboot)
     find_program(${tool}_path ${tool})
@@ -28,16 +29,18 @@ function(wine_step limit)
     endif()
 endfunction()
 
-# wineserver --kill and --wait leave alone a prefix that no server serves.
+# stop_server(): ends the server of the prefix, where one runs, and every wine process of it.
+# wineserver --kill fails where no server runs, which is no failure here. A service that was
+# starting as the server ended starts a server of its own, which the second round ends.
 macro(stop_server)
-    wine_step(60 "${wineserver_path}" --kill)
-    wine_step(60 "${wineserver_path}" --wait)
+    foreach(round IN ITEMS 1 2)
+        execute_process(COMMAND "${wineserver_path}" --kill INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
+        wine_step(60 "${wineserver_path}" --wait)
+    endforeach()
 endmacro()
 
 if(ACTION STREQUAL "start")
-    if(IS_DIRECTORY "${prefix}")
-        stop_server()
-    endif()
+    stop_server()
     file(REMOVE_RECURSE "${prefix}" "$ENV{TMPDIR}")
     file(MAKE_DIRECTORY "${prefix}" "$ENV{TMPDIR}")
     # The server and the processes wineboot leaves behind outlive this script: they must not
