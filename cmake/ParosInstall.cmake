@@ -1,27 +1,25 @@
-# What `cmake --install` puts in place: for Linux the program, its manual page and the README
-# under GNU's folders, as a distribution's package holds them; for Windows the program, its
-# documents and the licences and notices of the code it links in, side by side. The folders
-# that an install makes are 0755 whatever the umask, and are listed in install_folders.txt of
-# the build, so that the target uninstall removes them with the files of install_manifest.txt.
+# What `cmake --install` puts in place: for Linux the program, its manual page and the README under
+# GNU's folders; for Windows the program, its documents and the licences and notices of what it
+# links in, side by side. The folders that an install makes are 0755 whatever the umask, and are
+# listed in install_folders.txt, so that the target uninstall removes them with the files.
 include(GNUInstallDirs)
+set(paros_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
 if(WIN32)
     set(paros_folders . licences)
-else()
-    set(paros_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
 endif()
-# Before anything is written. The manifest names one file a line: it could not undo an install
-# to a prefix with a line break.
+# Before anything is written: install_manifest.txt, a file a line, could not name what went to a
+# prefix with a line break.
 install(CODE "set(paros_folders [[${paros_folders}]])\nset(paros_made [[${PROJECT_BINARY_DIR}/install_folders.txt]])")
 install(CODE [[
     set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     if(prefix MATCHES "\n")
-        message(FATAL_ERROR "paros does not install to a prefix with a line break, which install_manifest.txt, "
-            "a file a line, could not name")
+        message(FATAL_ERROR "paros does not install to a prefix with a line break, which install_manifest.txt "
+            "could not name")
     endif()
     set(new_folders "")
     foreach(folder IN LISTS paros_folders)
-        cmake_path(SET folder NORMALIZE "${prefix}/${folder}")
-        string(REGEX REPLACE "(.)/$" "\\1" folder "${folder}")
+        cmake_path(SET folder NORMALIZE "${prefix}/${folder}/")
+        cmake_path(GET folder PARENT_PATH folder)
         while(NOT EXISTS "${folder}")
             list(APPEND new_folders "${folder}")
             cmake_path(GET folder PARENT_PATH folder)
@@ -33,7 +31,7 @@ if(WIN32)
     install(TARGETS paros RUNTIME DESTINATION .)
     install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
     install(FILES packaging/LINKED-IN-windows.md RENAME LINKED-IN.md DESTINATION .)
-    paros_require_file(PAROS_MINGW_COPYRIGHT copyright FOR "The licence of the mingw-w64 runtime, which paros.exe links in,"
+    paros_require_file(PAROS_MINGW_COPYRIGHT copyright FOR "The licence of the mingw-w64 runtime in paros.exe"
         PACKAGES mingw-w64-common PATHS /usr/share/doc/mingw-w64-common)
     install(FILES "${PAROS_MINGW_COPYRIGHT}" RENAME mingw-w64.txt DESTINATION licences)
     foreach(text IN ITEMS GPL-3 GCC-RUNTIME-LIBRARY-EXCEPTION NOTICES)
@@ -42,7 +40,7 @@ if(WIN32)
 else()
     install(TARGETS paros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    # The page names the release it describes in its footer: its version and its day.
+    # The page names its release in its footer: its version and its day.
     file(STRINGS doc/paros.1 title REGEX "^\\.TH ")
     set(expected ".TH PAROS 1 ${paros_release_date} \"paros ${PROJECT_VERSION}\"")
     string(FIND "${title} " "${expected} " at)
@@ -50,7 +48,7 @@ else()
         message(FATAL_ERROR "The title line of doc/paros.1 must begin ${expected}, the day and the version of the "
             "release that CHANGELOG.md gives: ${title}")
     endif()
-    # Compressed as Debian wants manual pages: at most, and with no name or time in the header.
+    # Compressed as Debian wants manual pages: at most, with no name or time in the header.
     paros_require_program(GZIP gzip FOR "The manual page" PACKAGES gzip)
     configure_file(doc/paros.1 paros.1 COPYONLY)
     add_custom_command(OUTPUT paros.1.gz COMMAND "${GZIP}" -9nkf paros.1 DEPENDS "${PROJECT_BINARY_DIR}/paros.1")

@@ -1,28 +1,24 @@
-# Which program these sources are, so that one name only ever stands for one set of bytes. Sets
-# paros_package_version: X.Y.Z, the VERSION above, at its release, the commit that set VERSION to
-# X.Y.Z; at every later commit X.Y.Z+gitN.YYYYMMDD.HASH, N commits after the release, on the
-# commit's UTC day, with twelve digits of its hash, so that dpkg sorts each later commit later.
-# The unpacked source package keeps the name that its record gives, which must be the one that
-# its other lines give. Anywhere else, or where git fails, X.Y.Z+unknown. Also sets
-# paros_release_date, the day of the release as CHANGELOG.md gives it, and writes version.txt
-# into the build folder for the release recipe: the name, where it came from (git, record or
-# nothing), N, and why there is no name.
+# The name of these sources, so that one name only ever stands for one set of bytes:
+# paros_package_version is VERSION, X.Y.Z, at the release, the commit that set VERSION; at every
+# later commit X.Y.Z+gitN.YYYYMMDD.HASH, N commits after the release, on the commit's UTC day, with
+# twelve digits of its hash, so that dpkg sorts each later commit later. The unpacked source
+# package keeps the name of its record, which its other lines must give. Elsewhere, or where git
+# fails, X.Y.Z+unknown. version.txt of the build folder says it for the release recipe, with
+# where it came from (git or record), N, and why there is no name.
 set(paros_record packaging/source-record.txt)
-# paros's history begins with this commit: the sources committed afresh to a repository of their
-# own would otherwise name the commit that imported them a release.
+# The sources committed afresh to a repository of their own would name their import a release.
 set(paros_first_commit 8b3f14541558dca8bf7ec1d24b57cbd76153e11c)
 
-# The release is found by this line of CMakeLists.txt: the commit that last changed it.
-set(paros_version_line "    VERSION ${PROJECT_VERSION}")
+# The release is the last commit to change this line, so it has one form; CHANGELOG.md dates it.
 file(STRINGS CMakeLists.txt line REGEX "^[ \t]*VERSION([ \t]|$)")
-if(NOT line STREQUAL paros_version_line)
+if(NOT line STREQUAL "    VERSION ${PROJECT_VERSION}")
     message(FATAL_ERROR "CMakeLists.txt gives project()'s VERSION as \"${line}\": it must stand on a line of its "
-        "own as \"${paros_version_line}\", the form by which its release is found")
+        "own as \"    VERSION ${PROJECT_VERSION}\", the form by which its release is found")
 endif()
+string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
 file(STRINGS CHANGELOG.md sections REGEX "^## ")
 list(REMOVE_ITEM sections "## Unreleased")
 list(GET sections 0 newest)
-string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
 if(NOT newest MATCHES "^## ${version_pattern} \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
     message(FATAL_ERROR "CHANGELOG.md's newest release is \"${newest}\", where VERSION is ${PROJECT_VERSION}: "
         "a release gives VERSION a section \"## X.Y.Z (YYYY-MM-DD)\" of its own")
@@ -33,7 +29,7 @@ set(paros_release_date "${CMAKE_MATCH_1}")
 function(paros_name_of out count commit time)
     set(${out} "${PROJECT_VERSION}" PARENT_SCOPE)
     if(count GREATER 0)
-        # CMake tells the day in UTC of SOURCE_DATE_EPOCH, which is then given back what it was.
+        # CMake tells the UTC day of SOURCE_DATE_EPOCH, which is then given back what it was.
         set(saved "$ENV{SOURCE_DATE_EPOCH}")
         set(ENV{SOURCE_DATE_EPOCH} "${time}")
         string(TIMESTAMP day "%Y%m%d" UTC)
@@ -50,44 +46,33 @@ macro(paros_git out)
             RESULT_VARIABLE failed OUTPUT_VARIABLE ${out} ERROR_VARIABLE words OUTPUT_STRIP_TRAILING_WHITESPACE)
         if(failed)
             string(JOIN " " command ${ARGN})
-            string(REPLACE "\n" " " words "${words}")
-            string(STRIP "git ${command} failed: ${words}" paros_why)
+            string(REPLACE "\n" " " paros_why "git ${command} failed: ${words}")
         endif()
     endif()
 endmacro()
 
 set(paros_provenance "")
 set(paros_why "")
-set(paros_commits_since_release "")
-set(record "${PROJECT_SOURCE_DIR}/${paros_record}")
-if(EXISTS "${record}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${record}")
-    file(STRINGS "${record}" lines)
-    foreach(field IN ITEMS package_version commit commit_time commits_since_release)
-        if(NOT lines MATCHES "(^|;)${field} ([^;]+)")
-            message(FATAL_ERROR "${paros_record} has no line \"${field} VALUE\", which the release recipe writes")
-        endif()
-        set(${field} "${CMAKE_MATCH_2}")
-    endforeach()
-    if(NOT "${commit} ${commit_time} ${commits_since_release}" MATCHES "^[0-9a-f]+ [0-9]+ [0-9]+$")
-        message(FATAL_ERROR "${paros_record}: its commit, commit_time or commits_since_release is not as the release "
-            "recipe writes it")
+if(EXISTS "${PROJECT_SOURCE_DIR}/${paros_record}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${paros_record}")
+    file(READ "${PROJECT_SOURCE_DIR}/${paros_record}" record)
+    if(NOT record MATCHES "^package_version ([^\n]+)\ncommit ([0-9a-f]+)\ncommit_time ([0-9]+)\ncommits_since_release ([0-9]+)\n")
+        message(FATAL_ERROR "${paros_record} does not begin as the release recipe writes it")
     endif()
-    paros_name_of(named ${commits_since_release} ${commit} ${commit_time})
-    if(NOT package_version STREQUAL named)
-        message(FATAL_ERROR "${paros_record} names ${package_version}, where its other lines and VERSION give ${named}")
+    set(paros_package_version "${CMAKE_MATCH_1}")
+    set(paros_commits_since_release "${CMAKE_MATCH_4}")
+    paros_name_of(named ${CMAKE_MATCH_4} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3})
+    if(NOT named STREQUAL paros_package_version)
+        message(FATAL_ERROR "${paros_record} names ${paros_package_version}, where its other lines and VERSION give ${named}")
     endif()
-    set(paros_package_version "${package_version}")
     set(paros_provenance record)
-    set(paros_commits_since_release ${commits_since_release})
 elseif(EXISTS "${PROJECT_SOURCE_DIR}/.git")
     paros_require_program(GIT_EXECUTABLE git FOR "Naming the commit of a git checkout" PACKAGES git)
     paros_git(shallow rev-parse --is-shallow-repository)
+    paros_git(roots rev-list --max-parents=0 HEAD)
     if(shallow STREQUAL "true")
-        set(paros_why "a shallow clone cannot count the commits since the release; git fetch --unshallow fetches them")
-    endif()
-    paros_git(ours rev-list --max-parents=0 HEAD)
-    if(paros_why STREQUAL "" AND NOT paros_first_commit IN_LIST ours)
+        set(paros_why "a shallow clone cannot count the commits since the release: git fetch --unshallow")
+    elseif(paros_why STREQUAL "" AND NOT paros_first_commit IN_LIST roots)
         set(paros_why "its history does not begin with paros's first commit, ${paros_first_commit}")
     endif()
     paros_git(release log -1 --format=%H --pickaxe-regex "-S^    VERSION ${version_pattern}$" HEAD -- CMakeLists.txt)

@@ -1,12 +1,11 @@
-# cmake -P uninstall.cmake, in the build folder, as the target uninstall runs it: removes what the
-# installs of this build put in place, the files that install_manifest.txt lists and then each
-# folder that install_folders.txt lists as made by one, once nothing is left in it.
+# cmake -P uninstall.cmake in the build folder, as the target uninstall runs it: removes the files
+# that the last install put in place, as install_manifest.txt lists them, then each folder that an
+# install made, as install_folders.txt lists them, once nothing is left in it.
 file(STRINGS install_manifest.txt files)
 file(REMOVE ${files})
 if(EXISTS install_folders.txt)
     file(STRINGS install_folders.txt folders)
-    # A folder comes after those within it.
-    list(SORT folders ORDER DESCENDING)
+    list(SORT folders ORDER DESCENDING) # a folder after those within it
     foreach(folder IN LISTS folders)
         file(GLOB left "${folder}/*")
         if(IS_DIRECTORY "${folder}" AND NOT left)
