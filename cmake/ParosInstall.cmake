@@ -30,7 +30,6 @@ install(CODE [[
 if(WIN32)
     install(TARGETS paros RUNTIME DESTINATION .)
     install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
-    install(FILES packaging/LINKED-IN-windows.md RENAME LINKED-IN.md DESTINATION .)
     paros_require_file(PAROS_MINGW_COPYRIGHT copyright FOR "The licence of the mingw-w64 runtime in paros.exe"
         PACKAGES mingw-w64-common PATHS /usr/share/doc/mingw-w64-common)
     install(FILES "${PAROS_MINGW_COPYRIGHT}" RENAME mingw-w64.txt DESTINATION licences)

@@ -86,7 +86,11 @@ def main():
     if not linked:
         faults["map"] = f"{build}/paros.map names nothing that the link took in"
     for path in linked:
-        package = run("dpkg-query", "--search", path).split(":")[0]
+        try:
+            package = run("dpkg-query", "--search", path).split(":")[0]
+        except subprocess.CalledProcessError:
+            faults.setdefault(path, f"no Debian package holds {path}, which the link took in, to say its licence")
+            continue
         origin = run("dpkg-query", "--show", "--showformat=${source:Package}", package)
         if not re.search(rf"^    {re.escape(origin)}: ", given, re.MULTILINE):
             faults.setdefault(origin, f"it names no Debian source {origin}, whose package {package} gives the link "
@@ -96,4 +100,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except (OSError, subprocess.CalledProcessError) as error:
+        sys.exit(f"check_notices.py: {error}")
