@@ -266,6 +266,9 @@ def check_example(name, lines, block, texts, program, fault):
     except subprocess.TimeoutExpired:
         fault(f"{name}:{start}: paros, given the worked example's numbers, did not end within 30 s")
         return
+    except OSError as error:
+        fault(f"{name}:{start}: paros cannot run the worked example: {error}")
+        return
     at = 0
     for index, part in shows:
         written = run.stdout[at:] if index == last else run.stdout[at:at + len(part)]
