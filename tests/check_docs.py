@@ -5,13 +5,14 @@ The files of the sources quote the program's texts as the test driver's table ha
 which check_docs_faults.py changes a text), their worked examples show what the program writes,
 and HACKING.md's tables name what there is. Each fault is named by its file and line.
 
-Quotes. A text reads as its quotes read: each number that it names, j(1), j(%d) or j(K), as
-j(K), and a C string's \\n dropped; in a file, a line break, with the next line's indent, reads as
-one blank. A quote of a text is found by the text's finders, whatever their case, standing as words
-with any blanks or a line break between their words: each pair of words that follow each other
-in a text, each of its words of four letters or more, its punctuation aside, and the number name
-followed by a blank and a mark, as in a prompt, which prose never writes. Wherever one stands, the
-quote that holds it must be a text, to the letter, the case and the blank:
+Quotes. A text reads as its quotes read: each number that it names, j(1), j(%d) or j(K), as j(K),
+and a C string's \\n dropped; in a file, a line break, with the next line's indent, reads as one
+blank. A quote of a text is found by the text's finders, whatever their case, standing as words (in
+a block of code a digit may follow, as the listing follows the heading), with any blanks or a line
+break between their words: each pair of words that follow each other in a text, each of its words
+of four letters or more, its punctuation aside, and the number name followed by a blank and a mark,
+as in a prompt, which prose never writes. Wherever one stands, the quote that holds it must be a
+text, to the letter, the case and the blank:
 - Between backticks, double quotes or troff's quotes, as the words of a troff font macro, joined
   as troff joins them, or as a C string, the quote is all that they hold, on the line or across
   its end: a text; a prompt or the heading followed by what a terminal shows after it, which is
@@ -21,10 +22,10 @@ quote that holds it must be a text, to the letter, the case and the blank:
   the heading in a block of code, where no word stands right before it on its line.
 troff escapes are read as troff reads them. So a text that changes in the table and the program is
 found wherever a quote of it is left as it was, whatever part of it changed, as long as a word or a
-pair of its words stays; and QUOTING below names each file that quotes texts and which: each must
-quote those, and no other. CHANGELOG.md is left alone, for it quotes each release as it was; so is
-the table itself; and so is cmake/paros.rc.in, which describes paros to Windows in Hungarian words
-of its own, some of which are the texts' too.
+pair of its words, or the number name and the mark after it, stays; and QUOTING below names each
+file that quotes texts and which: each must quote those, and no other. CHANGELOG.md is left alone,
+for it quotes each release as it was; so is the table itself; and so is cmake/paros.rc.in, which
+describes paros to Windows in Hungarian words of its own, some of which are the texts' too.
 
 Worked examples. README.md and doc/paros.1 each show a run at a terminal, a block of code that
 begins with "$ paros", then ten lines of a prompt and the number typed, then the heading, the
@@ -160,15 +161,15 @@ class Passage:
 
 
 def finders(texts):
-    """Each finder of the texts: a regex, with where it stands in each text that it finds, as
-    (name, text, offset)."""
+    """Each finder of the texts: a regex for prose and one for code, where what paros writes
+    after a prompt or the heading may follow a word with no blank, as the listing follows the
+    heading, with where it stands in each text that it finds, as (name, text, offset)."""
     found = {}
 
     def add(words):
         body = "[ \t]+".join(re.escape(word) for word in words)
         before = f"(?<!{WORD})" if re.match(WORD, words[0][0]) else ""
-        after = f"(?!{WORD})" if re.match(WORD, words[-1][-1]) else ""
-        found.setdefault(before + body + after, None)
+        found.setdefault(before + body, bool(re.match(WORD, words[-1][-1])))
 
     for text in texts.values():
         words = text.split()
@@ -178,10 +179,14 @@ def finders(texts):
             bare = word.strip(string.punctuation)
             if len(re.findall("[A-Za-z]", bare)) >= 4:
                 add([bare])
-    found[rf"(?<!{WORD})j\(K\)[ \t]+[^\sA-Za-z0-9]"] = None
-    regexes = [re.compile(pattern, re.IGNORECASE) for pattern in found]
-    return [(regex, [(name, text, match.start()) for name, text in texts.items() for match in regex.finditer(text)])
-            for regex in regexes]
+    found[rf"(?<!{WORD})j\(K\)[ \t]+[^\sA-Za-z0-9]"] = False
+    search = []
+    for pattern, bounded in found.items():
+        prose, code = (re.compile(pattern + after if bounded else pattern, re.IGNORECASE)
+                       for after in (f"(?!{WORD})", "(?![A-Za-z])"))
+        search.append((prose, code, [(name, text, match.start())
+                                     for name, text in texts.items() for match in prose.finditer(text)]))
+    return search
 
 
 def quoted_text(quote, texts):
@@ -221,8 +226,8 @@ def check_quotes(name, lines, texts, search, fault):
     quoted = {}
     for code, indices in runs(name, lines):
         passage = Passage([lines[index] for index in indices], [index + 1 for index in indices], code)
-        for regex, candidates in search:
-            for found in regex.finditer(passage.text):
+        for prose, in_code, candidates in search:
+            for found in (in_code if code else prose).finditer(passage.text):
                 quote = passage.quote_at(found.start())
                 if quote:
                     line = passage.line_of(quote[0])
