@@ -285,13 +285,6 @@ def main():
     table_text = subprocess.run([arguments.driver, "--print-texts"], check=True, capture_output=True,
                                 text=True).stdout
     plants = Plants(arguments.source, table_text)
-    try:
-        plants.quotes()
-        plants.examples()
-        plants.hacking()
-        plants.listing()
-    except Failure as failure:
-        sys.exit(f"check_docs_faults.py: {failure}")
     shutil.rmtree(arguments.work, ignore_errors=True)
 
     def checked(number, changes, texts):
@@ -319,6 +312,13 @@ def main():
         for passed, words in pool.map(checked, (0, 1), ({}, {}), (None, table_text)):
             if not passed:
                 sys.exit(f"check_docs_faults.py: the docs check fails on the sources as they are:\n{words}")
+        try:
+            plants.quotes()
+            plants.examples()
+            plants.hacking()
+            plants.listing()
+        except Failure as failure:
+            sys.exit(f"check_docs_faults.py: {failure}")
         results = pool.map(checked, range(2, len(plants.list) + 2), [plant[1] for plant in plants.list],
                            [plant[2] for plant in plants.list])
         missed = []
