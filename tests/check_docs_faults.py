@@ -6,8 +6,10 @@ words of the check that finds it. Every fault is made as this runs, from the dri
 texts and the files as they are, so that a text changed in the program, in the table and in every
 quote of it needs no change here:
 - at each quote of each text in a file that the check reads, whether between backticks, in a troff
-  macro, in a C string, in prose or in a block of code: the text's first letter in the other case,
-  its first blank doubled, and, in a text of three words or more, its first or last word dropped;
+  macro, in a C string, in prose or in a block of code, and in a line of prose added for each:
+  the text's first letter in the other case, its first blank doubled, a letter after its last
+  where that is a letter or digit, and, in a text of three words or more, its first or last word
+  dropped, every second word dropped, and a letter before it;
 - each text changed in the table, and in every quote of it but one, the first in a file that
   quotes it, left as it was, and left so wrapped across a line end where it stands between quote
   marks: its first letter in the other case, its first blank doubled, its first word dropped, its
@@ -94,13 +96,35 @@ def last_dropped(content, match):
     return content[:words[-2][1]] + content[words[-1][1]:] if len(words) > 1 else None
 
 
+def every_second_dropped(content, match):
+    """The quote with no two of its words that follow each other left: its words of four letters
+    or more alone find it."""
+    words = parts(match)[0]
+    return content[:match.start()] + " ".join(content[start:end] for start, end in words[::2]) + content[match.end():]
+
+
+def letter_before(content, match):
+    return content[:match.start()] + "x" + content[match.start():]
+
+
+def letter_after(content, match):
+    return content[:match.end()] + "x" + content[match.end():]
+
+
 def last_changed(content, match):
     end = parts(match)[0][-1][1]
     return content[:end] + content[end - 1] + content[end:]
 
 
-MISQUOTES = (("its first letter in the other case", other_case, 1), ("its first blank doubled", doubled_blank, 1),
-             ("its first word dropped", first_dropped, 3), ("its last word dropped", last_dropped, 3))
+# Each fault of a quote, and whether it is one for a text: a text of two words less one is one of
+# its words, which a quote may be; a letter that continues no word of it is none.
+MISQUOTES = (("its first letter in the other case", other_case, lambda text: True),
+             ("its first blank doubled", doubled_blank, lambda text: True),
+             ("its first word dropped", first_dropped, lambda text: len(text.split()) >= 3),
+             ("its last word dropped", last_dropped, lambda text: len(text.split()) >= 3),
+             ("every second word of it dropped", every_second_dropped, lambda text: len(text.split()) >= 3),
+             ("a letter before it", letter_before, lambda text: len(text.split()) >= 3 and text[0].isalnum()),
+             ("a letter after it", letter_after, lambda text: text[-1].isalnum()))
 CHANGES = (("its first letter in the other case", other_case), ("its first blank doubled", doubled_blank),
            ("its first word dropped", first_dropped), ("its last word changed", last_changed))
 
@@ -140,6 +164,11 @@ class Plants:
         self.texts = dict(line.split("\t", 1) for line in table_text.splitlines())
         self.patterns = {name: quote_pattern(text) for name, text in self.texts.items()}
         self.list = []
+        # A line of prose for each text, in a file that the list gives every text, for the
+        # sources may quote none in prose: the check must pass them, as the sources' quotes.
+        self.prose = next(names[0] for names, quotes in QUOTING if quotes == "*" and names[0].endswith(".md"))
+        self.sound = {self.prose: self.content(self.prose).rstrip("\n") + "\n\n" +
+                      "".join(f"Said in prose, {text} stands here.\n" for text in self.texts.values())}
 
     def content(self, name):
         if name not in self.contents:
@@ -164,13 +193,15 @@ class Plants:
             sites = self.sites(text_name)
             if not sites:
                 raise Failure(f"no file quotes the text {text_name}, \"{text}\", to plant a fault in")
-            words = len(text.split())
-            for name, matches in sites.items():
-                content = self.content(name)
+            prose = self.sound[self.prose]
+            added = [match for match in self.patterns[text_name].finditer(prose)
+                     if match.start() > len(self.content(self.prose))]
+            for name, content, matches in [*((name, self.content(name), matches) for name, matches in sites.items()),
+                                           (self.prose, prose, added)]:
                 for match in matches:
                     line = line_of(content, match.start())
-                    for what, mutation, fewest in MISQUOTES:
-                        planted = mutation(content, match) if words >= fewest else None
+                    for what, mutation, applies in MISQUOTES:
+                        planted = mutation(content, match) if applies(text) else None
                         if planted is not None:
                             self.add(f"{name}:{line}: the quote of {text_name} with {what}", {name: planted},
                                      f"{name}:{line}:", MISQUOTED)
@@ -306,10 +337,10 @@ def main():
         shutil.rmtree(copy)
         return run.returncode == 0, run.stdout + run.stderr
 
-    # The sound copy passes, with the driver's table or the same as a file: else each fault would
-    # pass for found.
+    # The sound copy passes, with the driver's table or the same as a file, and with a line of prose
+    # that quotes each text: else each fault would pass for found.
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-        for passed, words in pool.map(checked, (0, 1), ({}, {}), (None, table_text)):
+        for passed, words in pool.map(checked, (0, 1, 2), ({}, {}, plants.sound), (None, table_text, None)):
             if not passed:
                 sys.exit(f"check_docs_faults.py: the docs check fails on the sources as they are:\n{words}")
         try:
@@ -319,7 +350,7 @@ def main():
             plants.listing()
         except Failure as failure:
             sys.exit(f"check_docs_faults.py: {failure}")
-        results = pool.map(checked, range(2, len(plants.list) + 2), [plant[1] for plant in plants.list],
+        results = pool.map(checked, range(3, len(plants.list) + 3), [plant[1] for plant in plants.list],
                            [plant[2] for plant in plants.list])
         missed = []
         for (what, _, _, said, kind), (passed, words) in zip(plants.list, results):
