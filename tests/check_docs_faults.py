@@ -164,11 +164,15 @@ class Plants:
         self.texts = dict(line.split("\t", 1) for line in table_text.splitlines())
         self.patterns = {name: quote_pattern(text) for name, text in self.texts.items()}
         self.list = []
-        # A line of prose for each text, in a file that the list gives every text, for the
-        # sources may quote none in prose: the check must pass them, as the sources' quotes.
+        # A line of prose for each text, and a quote of it wrapped across a line end, in a file that
+        # the list gives every text, for the sources may hold neither: the check must pass them, as
+        # the sources' quotes.
         self.prose = next(names[0] for names, quotes in QUOTING if quotes == "*" and names[0].endswith(".md"))
+        wrap = "\n  "
         self.sound = {self.prose: self.content(self.prose).rstrip("\n") + "\n\n" +
-                      "".join(f"Said in prose, {text} stands here.\n" for text in self.texts.values())}
+                      "".join(f"Said in prose, {text} stands here.\n" for text in self.texts.values()) + "\n" +
+                      "".join(f"Wrapped, `{text.replace(' ', wrap, 1)}` stands here.\n"
+                              for text in self.texts.values())}
 
     def content(self, name):
         if name not in self.contents:
