@@ -279,7 +279,7 @@ def check_example(name, lines, block, texts, program, fault):
         written = run.stdout[at:] if index == last else run.stdout[at:at + len(part)]
         if written != part:
             fault(f"{name}:{index + 1}: the worked example shows \"{part}\", where paros writes \"{written}\"")
-            return
+            break
         at += len(part)
     if run.returncode != 0 or run.stderr:
         fault(f"{name}:{start}: paros, given the worked example's numbers, exits {run.returncode}, writing "
