@@ -161,15 +161,16 @@ class Passage:
 
 
 def finders(texts):
-    """Each finder of the texts: a regex for prose and one for code, where what paros writes
-    after a prompt or the heading may follow a word with no blank, as the listing follows the
-    heading, with where it stands in each text that it finds, as (name, text, offset)."""
+    """Each finder of the texts: its first word in lower case, which a passage that it stands in
+    holds; a regex for prose and one for code, where what paros writes after a prompt or the
+    heading may follow a word with no blank, as the listing follows the heading; and where it
+    stands in each text that it finds, as (name, text, offset)."""
     found = {}
 
     def add(words):
         body = "[ \t]+".join(re.escape(word) for word in words)
         before = f"(?<!{WORD})" if re.match(WORD, words[0][0]) else ""
-        found.setdefault(before + body, bool(re.match(WORD, words[-1][-1])))
+        found.setdefault(before + body, (words[0].lower(), bool(re.match(WORD, words[-1][-1]))))
 
     for text in texts.values():
         words = text.split()
@@ -179,13 +180,13 @@ def finders(texts):
             bare = word.strip(string.punctuation)
             if len(re.findall("[A-Za-z]", bare)) >= 4:
                 add([bare])
-    found[rf"(?<!{WORD})j\(K\)[ \t]+[^\sA-Za-z0-9]"] = False
+    found[rf"(?<!{WORD})j\(K\)[ \t]+[^\sA-Za-z0-9]"] = ("j(k)", False)
     search = []
-    for pattern, bounded in found.items():
+    for pattern, (key, bounded) in found.items():
         prose, code = (re.compile(pattern + after if bounded else pattern, re.IGNORECASE)
                        for after in (f"(?!{WORD})", "(?![A-Za-z])"))
-        search.append((prose, code, [(name, text, match.start())
-                                     for name, text in texts.items() for match in prose.finditer(text)]))
+        search.append((key, prose, code, [(name, text, match.start())
+                                          for name, text in texts.items() for match in prose.finditer(text)]))
     return search
 
 
@@ -226,7 +227,10 @@ def check_quotes(name, lines, texts, search, fault):
     quoted = {}
     for code, indices in runs(name, lines):
         passage = Passage([lines[index] for index in indices], [index + 1 for index in indices], code)
-        for prose, in_code, candidates in search:
+        lowered = passage.text.lower()
+        for key, prose, in_code, candidates in search:
+            if key not in lowered:
+                continue
             for found in (in_code if code else prose).finditer(passage.text):
                 quote = passage.quote_at(found.start())
                 if quote:
