@@ -6,21 +6,28 @@ words of the check that finds it. Every fault is made as this runs, from the dri
 texts and the files as they are, so that a text changed in the program, in the table and in every
 quote of it needs no change here:
 - at each quote of each text in a file that the check reads, whether between backticks, in a troff
-  macro, in a C string, in prose or in a block of code, and in a line of prose added for each:
-  the text's first letter in the other case, its first blank doubled, a letter after its last
-  where that is a letter or digit, and, in a text of three words or more, its first or last word
-  dropped, every second word dropped, and a letter before it;
-- each text changed in the table, and in every quote of it but one, the first in a file that
-  quotes it, left as it was, and left so wrapped across a line end where it stands between quote
-  marks: its first letter in the other case, its first blank doubled, its first word dropped, its
-  last word changed;
-- a number of the listing of each worked example changed;
+  macro, in a C string, in prose or in a block of code, and in a line of prose and a quote wrapped
+  across a line end, added for each: the text's first letter in the other case; its first blank
+  doubled; a blank after it where quote marks end it; a letter after its last where that is a
+  letter or digit; in a text of three words or more, its first or last word dropped, every second
+  word dropped, a letter before it; and where two words under four letters follow each other, a
+  letter before each longer word and every blank doubled;
+- each text changed in the table, and in every quote of it but one, left as it was, and left so
+  wrapped across a line end where it stands between quote marks, at each quote in turn: its first
+  letter in the other case, its first blank doubled, its first word dropped, its last word
+  changed;
+- a number of the listing of each worked example changed, and its tenth number made one beyond an
+  int's range, which paros fails on;
 - in HACKING.md: the row of the first workflow and of the first suite dropped, the first suite's
   row naming a file of another suite, the map's first row naming a file that is not there, and
   the map's row of HACKING.md dropped;
 - each file of the check's list of quoting files removed, each text that the list gives a file
   removed from it, a text quoted in a file that the list does not give it, and the table without
   its last text.
+First the check must pass the copy as it is, with the driver's table and the same as a file, with
+the added lines, and beside what is no source (sources.py), each quoting a text amiss: an editor's
+files, a build folder's, and, in the copy made an unpacked source package, one that its record does
+not list. Else each fault would pass for found.
 """
 import argparse
 import concurrent.futures
@@ -32,12 +39,13 @@ import sys
 from pathlib import Path
 
 from check_docs import LEADS, QUOTING, UNCHECKED, names, table
-from sources import source_files
+from sources import RECORD, source_files
 
 CHECK = Path(__file__).with_name("check_docs.py")
 # The words of check_docs.py's messages that name each kind of fault.
 MISQUOTED = "quotes none of the program's texts"
 EXAMPLE = "the worked example shows"
+EXITS = "given the worked example's numbers, exits"
 NO_ROW = "has no row for"
 NOT_HELD = "which the sources do not hold"
 WRONG_FILE = "and none holds a TEST"
@@ -111,9 +119,38 @@ def letter_after(content, match):
     return content[:match.end()] + "x" + content[match.end():]
 
 
+def long_words_changed(content, match):
+    """The quote with a letter before each of its words of four letters or more, and its blanks
+    doubled: the pairs of its shorter words alone find it, over the runs of blanks."""
+    words, blanks = parts(match)
+    for start, end in sorted(words + blanks, reverse=True):
+        if (start, end) in blanks:
+            content = content[:start] + " " + content[start:]
+        elif letters(content[start:end]) >= 4:
+            content = content[:start] + "x" + content[start:]
+    return content
+
+
+def blank_within(content, match):
+    """The quote with a blank after it, where quote marks end it."""
+    if match.end() == len(content) or content[match.end()] not in "`\"":
+        return None
+    return content[:match.end()] + " " + content[match.end():]
+
+
 def last_changed(content, match):
     end = parts(match)[0][-1][1]
     return content[:end] + content[end - 1] + content[end:]
+
+
+def letters(word):
+    return len(re.findall("[A-Za-z]", word))
+
+
+def short_pair(text):
+    """Whether two words of TEXT under four letters follow each other, and a longer one is there."""
+    short = [letters(word) < 4 for word in text.split()]
+    return any(first and second for first, second in zip(short, short[1:])) and not all(short)
 
 
 # Each fault of a quote, and whether it is one for a text: a text of two words less one is one of
@@ -124,7 +161,9 @@ MISQUOTES = (("its first letter in the other case", other_case, lambda text: Tru
              ("its last word dropped", last_dropped, lambda text: len(text.split()) >= 3),
              ("every second word of it dropped", every_second_dropped, lambda text: len(text.split()) >= 3),
              ("a letter before it", letter_before, lambda text: len(text.split()) >= 3 and text[0].isalnum()),
-             ("a letter after it", letter_after, lambda text: text[-1].isalnum()))
+             ("a letter after it", letter_after, lambda text: text[-1].isalnum()),
+             ("a blank after it, within its quote marks", blank_within, lambda text: True),
+             ("its longer words changed and its blanks doubled", long_words_changed, short_pair))
 CHANGES = (("its first letter in the other case", other_case), ("its first blank doubled", doubled_blank),
            ("its first word dropped", first_dropped), ("its last word changed", last_changed))
 
@@ -169,10 +208,22 @@ class Plants:
         # the sources' quotes.
         self.prose = next(names[0] for names, quotes in QUOTING if quotes == "*" and names[0].endswith(".md"))
         wrap = "\n  "
-        self.sound = {self.prose: self.content(self.prose).rstrip("\n") + "\n\n" +
-                      "".join(f"Said in prose, {text} stands here.\n" for text in self.texts.values()) + "\n" +
-                      "".join(f"Wrapped, `{text.replace(' ', wrap, 1)}` stands here.\n"
-                              for text in self.texts.values())}
+        self.prosed = (self.content(self.prose).rstrip("\n") + "\n\n" +
+                       "".join(f"Said in prose, {text} stands here.\n" for text in self.texts.values()) + "\n" +
+                       "".join(f"Wrapped, `{text.replace(' ', wrap, 1)}` stands here.\n"
+                               for text in self.texts.values()))
+        # What is no source, each holding a quote amiss, which the check must pass by: an editor's
+        # swap file, backup and lock, a file of a build folder, and, in the copy made an unpacked
+        # source package, a file that its record does not list.
+        first = next(iter(self.texts.values()))
+        amiss = f"`{first[0].swapcase()}{first[1:]}`\n"
+        editors = (f".{self.prose}.swp", f"{self.prose}~", f".#{self.prose}", f"#{self.prose}#")
+        record = "".join(f"file {name}\n" for name in self.files) + "commit 0\n"
+        self.sound = (("with a line of prose and a wrapped quote of each text", {self.prose: self.prosed}),
+                      ("beside an editor's files and a build folder's, each quoting a text amiss",
+                       {**{name: amiss for name in editors}, "out/CMakeCache.txt": "", "out/notes.md": amiss}),
+                      ("as an unpacked source package, beside a file that its record does not list, quoting a text "
+                       "amiss", {RECORD: record, "unlisted.md": amiss}))
 
     def content(self, name):
         if name not in self.contents:
@@ -197,7 +248,7 @@ class Plants:
             sites = self.sites(text_name)
             if not sites:
                 raise Failure(f"no file quotes the text {text_name}, \"{text}\", to plant a fault in")
-            prose = self.sound[self.prose]
+            prose = self.prosed
             added = [match for match in self.patterns[text_name].finditer(prose)
                      if match.start() > len(self.content(self.prose))]
             for name, content, matches in [*((name, self.content(name), matches) for name, matches in sites.items()),
@@ -217,16 +268,18 @@ class Plants:
                 texts = self.table.replace(f"{text_name}\t{text}\n", f"{text_name}\t{changed}\n")
                 every = {name: mutated(self.content(name), matches, mutation) for name, matches in sites.items()}
                 for name, matches in sites.items():
-                    content = self.content(name)
-                    stale = matches[0]
-                    line = line_of(content, stale.start())
-                    left = mutated(content, matches[1:], mutation)
-                    self.add(f"{name}:{line}: {text_name} changed in the table and its quotes, {what}, but here",
-                             {**every, name: left}, f"{name}:{line}:", MISQUOTED, texts)
-                    if wrapped(left, stale):
-                        self.add(f"{name}:{line}: {text_name} changed in the table and its quotes, {what}, but here, "
-                                 "where it is wrapped", {**every, name: wrapped(left, stale)}, f"{name}:{line}:",
-                                 MISQUOTED, texts)
+                    for stale in matches:
+                        # The quotes after the stale one changed first, so that it stands where it did.
+                        later = mutated(self.content(name), [match for match in matches
+                                                             if match.start() > stale.start()], mutation)
+                        for how, kept in (("", later), (", where it is wrapped", wrapped(later, stale))):
+                            if kept is None:
+                                continue
+                            left = mutated(kept, [match for match in matches if match.start() < stale.start()],
+                                           mutation)
+                            line = line_of(left, stale.start() + len(left) - len(kept))
+                            self.add(f"{name}:{line}: {text_name} changed in the table and its quotes, {what}, but "
+                                     f"here{how}", {**every, name: left}, f"{name}:{line}:", MISQUOTED, texts)
 
     def examples(self):
         heading = self.patterns["heading"]
@@ -246,6 +299,13 @@ class Plants:
                 changed = lines[:listing] + [lines[listing][:number.start()] + other + lines[listing][number.end():]]
                 self.add(f"{name}:{listing + 1}: the worked example's listing with {number[0]} made {other}",
                          {name: "\n".join(changed + lines[listing + 1:])}, f"{name}:{listing + 1}:", EXAMPLE)
+                # The tenth number beyond an int's range, which paros reports and fails on.
+                tenth = index + 10
+                if not re.search("[0-9]$", lines[tenth]):
+                    raise Failure(f"{name}:{tenth + 1}: a worked example whose tenth line ends in no number")
+                beyond = lines[:tenth] + [lines[tenth] + "0000000000"] + lines[tenth + 1:]
+                self.add(f"{name}:{tenth + 1}: the worked example's tenth number made one beyond an int's range",
+                         {name: "\n".join(beyond)}, f"{name}:{index + 1}:", EXITS)
 
     def hacking(self):
         content = self.content("HACKING.md")
@@ -323,7 +383,8 @@ def main():
     shutil.rmtree(arguments.work, ignore_errors=True)
 
     def checked(number, changes, texts):
-        """What the check says of a copy of the sources with CHANGES, and whether it passed."""
+        """Whether the check passes a copy of the sources with CHANGES, against the table TEXTS or the
+        driver's, and what it says."""
         copy = arguments.work / str(number)
         for name in plants.files:
             (copy / name).parent.mkdir(parents=True, exist_ok=True)
@@ -331,6 +392,7 @@ def main():
                 shutil.copyfile(arguments.source / name, copy / name)
         for name, content in changes.items():
             if content is not None:
+                (copy / name).parent.mkdir(parents=True, exist_ok=True)
                 (copy / name).write_text(content, encoding="utf-8", errors="surrogateescape")
         command = [sys.executable, "-B", CHECK, "--driver", arguments.driver, "--program", arguments.program,
                    "--source", copy]
@@ -341,12 +403,15 @@ def main():
         shutil.rmtree(copy)
         return run.returncode == 0, run.stdout + run.stderr
 
-    # The sound copy passes, with the driver's table or the same as a file, and with a line of prose
-    # that quotes each text: else each fault would pass for found.
+    # The sound copy passes, with the driver's table or the same as a file, with a line of prose and a
+    # wrapped quote of each text, and beside what is no source: else each fault would pass for found.
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-        for passed, words in pool.map(checked, (0, 1, 2), ({}, {}, plants.sound), (None, table_text, None)):
+        sound = [("as they are", {}, None), ("as they are, with the table as a file", {}, table_text),
+                 *((what, changes, None) for what, changes in plants.sound)]
+        whats, changes, tables = zip(*sound)
+        for what, (passed, words) in zip(whats, pool.map(checked, range(len(sound)), changes, tables)):
             if not passed:
-                sys.exit(f"check_docs_faults.py: the docs check fails on the sources as they are:\n{words}")
+                sys.exit(f"check_docs_faults.py: the docs check fails on the sources {what}:\n{words}")
         try:
             plants.quotes()
             plants.examples()
@@ -354,8 +419,8 @@ def main():
             plants.listing()
         except Failure as failure:
             sys.exit(f"check_docs_faults.py: {failure}")
-        results = pool.map(checked, range(3, len(plants.list) + 3), [plant[1] for plant in plants.list],
-                           [plant[2] for plant in plants.list])
+        results = pool.map(checked, range(len(sound), len(sound) + len(plants.list)),
+                           [plant[1] for plant in plants.list], [plant[2] for plant in plants.list])
         missed = []
         for (what, _, _, said, kind), (passed, words) in zip(plants.list, results):
             if passed or not any(line.startswith(said) and kind in line for line in words.splitlines()):
