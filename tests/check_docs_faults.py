@@ -213,15 +213,15 @@ class Plants:
                        "".join(f"Wrapped, `{text.replace(' ', wrap, 1)}` stands here.\n"
                                for text in self.texts.values()))
         # What is no source, each holding a quote amiss, which the check must pass by: an editor's
-        # swap file, backup and lock, a file of a build folder, and, in the copy made an unpacked
-        # source package, a file that its record does not list.
+        # swap file, backup and lock, a file in a folder of a build folder, and, in the copy made an
+        # unpacked source package, a file that its record names only as the value of a KEY VALUE line.
         first = next(iter(self.texts.values()))
         amiss = f"`{first[0].swapcase()}{first[1:]}`\n"
         editors = (f".{self.prose}.swp", f"{self.prose}~", f".#{self.prose}", f"#{self.prose}#")
-        record = "".join(f"file {name}\n" for name in self.files) + "commit 0\n"
+        record = "".join(f"file {name}\n" for name in self.files) + "note unlisted.md\n"
         self.sound = (("with a line of prose and a wrapped quote of each text", {self.prose: self.prosed}),
                       ("beside an editor's files and a build folder's, each quoting a text amiss",
-                       {**{name: amiss for name in editors}, "out/CMakeCache.txt": "", "out/notes.md": amiss}),
+                       {**{name: amiss for name in editors}, "out/CMakeCache.txt": "", "out/tests/notes.md": amiss}),
                       ("as an unpacked source package, beside a file that its record does not list, quoting a text "
                        "amiss", {RECORD: record, "unlisted.md": amiss}))
 
