@@ -154,12 +154,14 @@ def short_pair(text):
 
 
 # Each fault of a quote, and whether it is one for a text: a text of two words less one is one of
-# its words, which a quote may be; a letter that continues no word of it is none.
+# its words, which a quote may be; a letter that continues no word of it is none; and what keeps no
+# word of four letters, nor two words that follow each other, is no quote of it.
 MISQUOTES = (("its first letter in the other case", other_case, lambda text: True),
              ("its first blank doubled", doubled_blank, lambda text: True),
              ("its first word dropped", first_dropped, lambda text: len(text.split()) >= 3),
              ("its last word dropped", last_dropped, lambda text: len(text.split()) >= 3),
-             ("every second word of it dropped", every_second_dropped, lambda text: len(text.split()) >= 3),
+             ("every second word of it dropped", every_second_dropped,
+              lambda text: len(text.split()) >= 3 and any(letters(word) >= 4 for word in text.split()[::2])),
              ("a letter before it", letter_before, lambda text: len(text.split()) >= 3 and text[0].isalnum()),
              ("a letter after it", letter_after, lambda text: text[-1].isalnum()),
              ("a blank after it, within its quote marks", blank_within, lambda text: True),
@@ -203,14 +205,14 @@ class Plants:
         self.texts = dict(line.split("\t", 1) for line in table_text.splitlines())
         self.patterns = {name: quote_pattern(text) for name, text in self.texts.items()}
         self.list = []
-        # A line of prose for each text, and a quote of it wrapped across a line end, in a file that
-        # the list gives every text, for the sources may hold neither: the check must pass them, as
-        # the sources' quotes.
+        # A line of prose for each text, and a quote of it wrapped across a line end at a blank of its
+        # own, in a file that the list gives every text, for the sources may hold neither: the check
+        # must pass them, as the sources' quotes.
         self.prose = next(names[0] for names, quotes in QUOTING if quotes == "*" and names[0].endswith(".md"))
         wrap = "\n  "
         self.prosed = (self.content(self.prose).rstrip("\n") + "\n\n" +
                        "".join(f"Said in prose, {text} stands here.\n" for text in self.texts.values()) + "\n" +
-                       "".join(f"Wrapped, `{text.replace(' ', wrap, 1)}` stands here.\n"
+                       "".join(f"Wrapped, `{re.sub('(?<! ) (?! )', wrap, text, count=1)}` stands here.\n"
                                for text in self.texts.values()))
         # What is no source, each holding a quote amiss, which the check must pass by: an editor's
         # swap file, backup and lock, a file in a folder of a build folder, and, in the copy made an
