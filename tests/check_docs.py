@@ -59,16 +59,20 @@ QUOTING = (
     (("bench/scanf.c",), "prompt heading"),
     (("HACKING.md",), "prompt"),
 )
+# The files left alone, for the reasons above.
 UNCHECKED = ("CHANGELOG.md", "tests/driver/transcript.hpp", "cmake/paros.rc.in")
+# The files that show a worked example.
 EXAMPLES = ("README.md", "doc/paros.1")
 # The texts that a terminal shows more after: what is typed, or the listing.
 LEADS = ("prompt", "heading")
 # troff's opening and closing quotes, and the bounds of a font macro's words, as the lines hold them.
 OPEN, CLOSE = "\x05", "\x06"
+QUOTE_MARK = re.compile(f'[`"{OPEN}]')
 WORD = "[A-Za-z0-9]"
 
 
 def as_read(text):
+    """TEXT as a quote of it reads: each number that it names as j(K), a C string's \\n dropped."""
     return re.sub(r"([jJ])\(([0-9]+|%d|K)\)", r"\1(K)", text).replace("\\n", "")
 
 
@@ -136,7 +140,7 @@ class Passage:
         # opens or the next: a mark that nothing closes there opens no quote.
         self.quotes = []
         at = 0
-        while opening := re.compile(f'[`"{OPEN}]').search(self.text, at):
+        while opening := QUOTE_MARK.search(self.text, at):
             line = self.line_index(opening.start())
             limit = self.starts[line + 2] if line + 2 < len(self.starts) else len(self.text)
             closing = self.text.find(CLOSE if opening[0] == OPEN else opening[0], opening.end(), limit)
