@@ -1,6 +1,6 @@
 # The lint preset's tests, besides clang-tidy and cppcheck on every compile: the C and C++ sources
 # formatted as .clang-format says, the manual page clean, and the scripts and the Python clean
-# under shellcheck and flake8. Each test lists its files when it runs (lint_files.cmake): in a
+# under shellcheck and flake8. Each test lists its files when it runs (lint_files.py): in a
 # checkout, those that git tracks and those that it does not ignore; in the unpacked source
 # package, every such file of the sources.
 foreach(tool IN ITEMS "CLANG_FORMAT;clang-format;clang-format" "GROFF;groff;groff-base" "MANDOC;mandoc;mandoc"
@@ -17,9 +17,8 @@ endforeach()
 function(paros_lint name patterns command)
     cmake_parse_arguments(PARSE_ARGV 3 arg "" "FIRST_LINE;SHEBANG" "")
     add_test(NAME ${name}
-        COMMAND ${CMAKE_COMMAND} "-DSOURCE=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT_EXECUTABLE}" "-DPATTERNS=${patterns}"
-            "-DFIRST_LINE=${arg_FIRST_LINE}" "-DSHEBANG=${arg_SHEBANG}" "-DCOMMAND=${command}"
-            -P "${CMAKE_CURRENT_SOURCE_DIR}/lint_files.cmake")
+        COMMAND ${PAROS_TEST_PYTHON} -B "${CMAKE_CURRENT_SOURCE_DIR}/lint_files.py" "--source=${PROJECT_SOURCE_DIR}"
+            "--first-line=${arg_FIRST_LINE}" "--shebang=${arg_SHEBANG}" --patterns ${patterns} -- ${command})
     set_tests_properties(${name} PROPERTIES LABELS lint)
 endfunction()
 
