@@ -1,58 +1,49 @@
-# The tools and files that a build needs, each named with the Debian package that gives it when it
-# is missing; one configure names all that is missing. Each one found is a line of
-# required-tools.txt in the build folder, for .ci/check-plain-build to hide it and see the message:
-# before or after CMake enables C++, the name, the path found and the message, between tabs.
-# paros_require_program(VARIABLE NAME FOR WHAT PACKAGES PACKAGE... [PATHS FOLDER...]) finds the
-# program NAME into VARIABLE, in the FOLDERs alone where they are given, or says that WHAT needs it
-# and names the PACKAGEs; paros_require_file(...) the same of a file, in the FOLDERs, whose folder
-# is recorded.
+# The tools and files that a build needs, each named with the Debian package that gives it where it
+# is missing, all of them in one configure. paros_require_program(VARIABLE NAME FOR WHAT PACKAGES
+# PACKAGE... [PATHS FOLDER...]) finds the program NAME, in the FOLDERs alone where they are given,
+# and paros_require_file(...) the file NAME in the FOLDERs. Each one found is a line of
+# required-tools.txt, for .ci/check-plain-build to hide it: whether CMake needs it before or after
+# it enables C++, the name, the path (of a file, its folder) and the message that its absence gives.
 string(ASCII 1 paros_semicolon) # in a record in place of ";", which would cut it in two
 
 macro(paros_require_program)
-    paros_find(PROGRAM ${ARGV})
+    paros_find(find_program ${ARGV})
 endmacro()
 macro(paros_require_file)
-    paros_find(FILE ${ARGV})
+    paros_find(find_file ${ARGV})
 endmacro()
-
-function(paros_find kind variable name)
+function(paros_find find variable name)
     cmake_parse_arguments(PARSE_ARGV 3 arg "" "FOR" "PACKAGES;PATHS")
-    set(where "")
     if(arg_PATHS)
-        set(where PATHS ${arg_PATHS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+        cmake_language(CALL ${find} ${variable} ${name} PATHS ${arg_PATHS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    else()
+        cmake_language(CALL ${find} ${variable} ${name})
     endif()
     set(found "")
-    if(kind STREQUAL "PROGRAM")
-        find_program(${variable} ${name} ${where})
-    else()
-        find_file(${variable} ${name} ${where})
-        list(GET arg_PATHS 0 folder)
-        set(name "${folder}/${name}")
-    endif()
     if(${variable})
         file(REAL_PATH "${${variable}}" found)
-        if(kind STREQUAL "FILE")
-            get_filename_component(found "${found}" DIRECTORY)
-        endif()
     endif()
-    list(LENGTH arg_PACKAGES count)
+    if(find STREQUAL "find_file")
+        list(GET arg_PATHS 0 folder)
+        set(name "${folder}/${name}")
+        get_filename_component(found "${found}" DIRECTORY)
+    endif()
     list(JOIN arg_PACKAGES " and " packages)
-    if(count GREATER 1)
-        set(packages "packages ${packages}")
-    else()
-        set(packages "package ${packages}")
+    set(plural "")
+    if(packages MATCHES " and ")
+        set(plural s)
     endif()
-    set(message "${arg_FOR} needs ${name}, which is not found; on Debian install the ${packages}.")
+    set(message "${arg_FOR} needs ${name}, which is not found; on Debian install the package${plural} ${packages}.")
     set(when before)
     if(CMAKE_CXX_COMPILER_LOADED)
         set(when after)
     endif()
-    if(NOT found)
-        set_property(GLOBAL APPEND PROPERTY PAROS_MISSING "${message}")
-        message(SEND_ERROR "${message}")
-    else()
+    if(found)
         string(REPLACE ";" "${paros_semicolon}" record "${when}\t${name}\t${found}\t${message}")
         set_property(GLOBAL APPEND PROPERTY PAROS_REQUIRED "${record}")
+    else()
+        set_property(GLOBAL APPEND PROPERTY PAROS_MISSING "${message}")
+        message(SEND_ERROR "${message}")
     endif()
 endfunction()
 

@@ -1,12 +1,10 @@
-# The name of these sources, so that one name only ever stands for one set of bytes:
-# paros_package_version is VERSION, X.Y.Z, at the release, the commit that set VERSION; at every
-# later commit X.Y.Z+gitN.YYYYMMDD.HASH, N commits after the release, on the commit's UTC day, with
-# twelve digits of its hash, so that dpkg sorts each later commit later. The unpacked source
-# package keeps the name of its record, which its other lines must give. Elsewhere, or where git
-# fails, X.Y.Z+unknown. version.txt of the build folder says it for the release recipe, with
-# where it came from (git or record), N, and why there is no name.
+# paros_package_version, the name that stands for one set of bytes: X.Y.Z, the VERSION, at the
+# commit that set it, the release; at each later one X.Y.Z+gitN.YYYYMMDD.HASH, N commits after it,
+# on its UTC day, with twelve digits of its hash, so that dpkg sorts it later. The unpacked source
+# package keeps its record's name, which the record's other lines must give; elsewhere, or where
+# git fails, X.Y.Z+unknown. version.txt in the build says it, where it came from, N, and why not.
 set(paros_record packaging/source-record.txt)
-# The sources committed afresh to a repository of their own would name their import a release.
+# Sources committed afresh to a repository of their own would take their import for a release.
 set(paros_first_commit 8b3f14541558dca8bf7ec1d24b57cbd76153e11c)
 
 # The release is the last commit to change this line, so it has one form; CHANGELOG.md dates it.
@@ -29,7 +27,7 @@ set(paros_release_date "${CMAKE_MATCH_1}")
 function(paros_name_of out count commit time)
     set(${out} "${PROJECT_VERSION}" PARENT_SCOPE)
     if(count GREATER 0)
-        # CMake tells the UTC day of SOURCE_DATE_EPOCH, which is then given back what it was.
+        # CMake tells the UTC day of SOURCE_DATE_EPOCH, which then gets back what it was.
         set(saved "$ENV{SOURCE_DATE_EPOCH}")
         set(ENV{SOURCE_DATE_EPOCH} "${time}")
         string(TIMESTAMP day "%Y%m%d" UTC)
