@@ -1,19 +1,15 @@
 # paros_harden(TARGET): what Debian 12's dpkg-buildflags gives with hardening=+all, in every build
 # (but the fortified calls of a Debug one, which need optimising): PIE, -fstack-protector-strong,
 # -fstack-clash-protection, -fcf-protection where the machine has it, -D_FORTIFY_SOURCE=2, -z relro
-# and -z now, each left as the builder's own flags or the compiler choose where they do; and unused
+# and -z now, each left as the builder's own flags choose where they do; and unused
 # code dropped, which dpkg-buildflags does not ask. For Windows, what Windows expects, and no time
 # stamp: the stack protector would import ADVAPI32.dll, and Windows probes the stack itself.
 include(CheckCompilerFlag)
-include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 check_compiler_flag(CXX -fcf-protection paros_has_cf_protection)
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 set(paros_builder_flags " ${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${build_type}} ${CMAKE_EXE_LINKER_FLAGS} ")
-set(CMAKE_REQUIRED_FLAGS -O2)
-check_cxx_source_compiles("#ifdef _FORTIFY_SOURCE\n#error chosen\n#endif\nint main() {}" paros_fortify_unchosen)
-unset(CMAKE_REQUIRED_FLAGS)
 
 function(paros_harden target)
     target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
@@ -37,7 +33,7 @@ function(paros_harden target)
             cmake_language(CALL target_${how}_options ${target} PRIVATE ${flag})
         endif()
     endforeach()
-    if(paros_fortify_unchosen AND NOT paros_builder_flags MATCHES " -[DU] ?_FORTIFY_SOURCE")
+    if(NOT paros_builder_flags MATCHES " -[DU] ?_FORTIFY_SOURCE")
         target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
     endif()
 endfunction()

@@ -1,14 +1,13 @@
 # What `cmake --install` puts in place: for Linux the program, its manual page and the README under
 # GNU's folders; for Windows the program, its documents and the licences and notices of what it
-# links in, side by side. The folders that an install makes are 0755 whatever the umask, and are
-# listed in install_folders.txt, so that the target uninstall removes them with the files.
+# links in. The folders that an install makes are 0755 whatever the umask, and are listed in
+# install_folders.txt, for the target uninstall to remove with the files of install_manifest.txt,
+# which names one a line, and so refuses a prefix with a line break before anything is written.
 include(GNUInstallDirs)
 set(paros_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
 if(WIN32)
     set(paros_folders . licences)
 endif()
-# Before anything is written: install_manifest.txt, a file a line, could not name what went to a
-# prefix with a line break.
 install(CODE "set(paros_folders [[${paros_folders}]])\nset(paros_made [[${PROJECT_BINARY_DIR}/install_folders.txt]])")
 install(CODE [[
     set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -39,14 +38,6 @@ if(WIN32)
 else()
     install(TARGETS paros RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    # The page names its release in its footer: its version and its day.
-    file(STRINGS doc/paros.1 title REGEX "^\\.TH ")
-    set(expected ".TH PAROS 1 ${paros_release_date} \"paros ${PROJECT_VERSION}\"")
-    string(FIND "${title} " "${expected} " at)
-    if(NOT at EQUAL 0)
-        message(FATAL_ERROR "The title line of doc/paros.1 must begin ${expected}, the day and the version of the "
-            "release that CHANGELOG.md gives: ${title}")
-    endif()
     # Compressed as Debian wants manual pages: at most, with no name or time in the header.
     paros_require_program(GZIP gzip FOR "The manual page" PACKAGES gzip)
     configure_file(doc/paros.1 paros.1 COPYONLY)

@@ -7,21 +7,13 @@ set(paros_record packaging/source-record.txt)
 # Sources committed afresh to a repository of their own would take their import for a release.
 set(paros_first_commit 8b3f14541558dca8bf7ec1d24b57cbd76153e11c)
 
-# The release is the last commit to change this line, so it has one form; CHANGELOG.md dates it.
+# The release is the last commit to change this line, which has one form.
 file(STRINGS CMakeLists.txt line REGEX "^[ \t]*VERSION([ \t]|$)")
 if(NOT line STREQUAL "    VERSION ${PROJECT_VERSION}")
     message(FATAL_ERROR "CMakeLists.txt gives project()'s VERSION as \"${line}\": it must stand on a line of its "
         "own as \"    VERSION ${PROJECT_VERSION}\", the form by which its release is found")
 endif()
 string(REPLACE "." "\\." version_pattern "${PROJECT_VERSION}")
-file(STRINGS CHANGELOG.md sections REGEX "^## ")
-list(REMOVE_ITEM sections "## Unreleased")
-list(GET sections 0 newest)
-if(NOT newest MATCHES "^## ${version_pattern} \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
-    message(FATAL_ERROR "CHANGELOG.md's newest release is \"${newest}\", where VERSION is ${PROJECT_VERSION}: "
-        "a release gives VERSION a section \"## X.Y.Z (YYYY-MM-DD)\" of its own")
-endif()
-set(paros_release_date "${CMAKE_MATCH_1}")
 
 # paros_name_of(OUT N COMMIT TIME): the name of COMMIT, made at TIME, N commits after the release.
 function(paros_name_of out count commit time)
@@ -51,6 +43,7 @@ endmacro()
 
 set(paros_provenance "")
 set(paros_why "")
+set(paros_commits_since_release "")
 if(EXISTS "${PROJECT_SOURCE_DIR}/${paros_record}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${paros_record}")
     file(READ "${PROJECT_SOURCE_DIR}/${paros_record}" record)
@@ -74,24 +67,22 @@ elseif(EXISTS "${PROJECT_SOURCE_DIR}/.git")
         set(paros_why "its history does not begin with paros's first commit, ${paros_first_commit}")
     endif()
     paros_git(release log -1 --format=%H --pickaxe-regex "-S^    VERSION ${version_pattern}$" HEAD -- CMakeLists.txt)
-    paros_git(paros_commits_since_release rev-list --count "${release}..HEAD")
+    paros_git(count rev-list --count "${release}..HEAD")
     paros_git(head log -1 "--format=%H %ct" HEAD)
     if(paros_why STREQUAL "")
         string(REPLACE " " ";" head "${head}")
-        paros_name_of(paros_package_version ${paros_commits_since_release} ${head})
+        paros_name_of(paros_package_version ${count} ${head})
+        set(paros_commits_since_release ${count})
         set(paros_provenance git)
     endif()
-    # A new commit, or another one checked out, configures again.
-    foreach(what IN ITEMS HEAD logs/HEAD packed-refs)
-        paros_git(path rev-parse --path-format=absolute --git-path ${what})
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${path}")
-    endforeach()
+    # A new commit, or another one checked out, moves HEAD, as its log says: the build configures again.
+    paros_git(log rev-parse --path-format=absolute --git-path logs/HEAD)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${log}")
 else()
     set(paros_why "${PROJECT_SOURCE_DIR} is neither a git checkout of paros nor its unpacked source package")
 endif()
 if(paros_provenance STREQUAL "")
     set(paros_package_version "${PROJECT_VERSION}+unknown")
-    set(paros_commits_since_release "")
 endif()
 file(CONFIGURE OUTPUT version.txt @ONLY CONTENT [[
 package_version=@paros_package_version@

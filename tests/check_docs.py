@@ -32,6 +32,9 @@ begins with "$ paros", then ten lines of a prompt and the number typed, then the
 listing and the shell's $. The program, given those numbers a line each, must write exactly that,
 byte for byte, and nothing on standard error, and exit 0.
 
+The release. The newest release of CHANGELOG.md is the VERSION of CMakeLists.txt, and the title
+line of doc/paros.1 names its day and its version.
+
 HACKING.md. Its table under "| workflow |" names each workflow of CMakePresets.json, and its table
 under "| suite |" each suite of the driver, with a file of tests/driver/ that holds its tests, and
 nothing else; its table under "| path |" has a row for each file and folder at the top of the
@@ -48,6 +51,10 @@ import sys
 from pathlib import Path
 
 from sources import source_files
+
+# The words of the faults of the release's day and version.
+RELEASE = "the newest release is"
+TITLE = "the title line must begin"
 
 # Each file that quotes the program's texts, by its name or the names it may go by, with the
 # names of the texts that it quotes, as the driver's table names them; * for all of them.
@@ -355,6 +362,29 @@ def check_hacking(source, files, driver, fault):
             fault(f"HACKING.md:{line}: its table of where things are names \"{path}\", which the sources do not hold")
 
 
+def check_release(source, files, fault):
+    """The newest release that CHANGELOG.md gives is the VERSION of CMakeLists.txt, and the title
+    line of the manual page names its day and its version."""
+    if not {"CMakeLists.txt", "CHANGELOG.md", "doc/paros.1"} <= set(files):
+        return
+    version = re.search(r"^    VERSION (\S+)$", (source / "CMakeLists.txt").read_text(encoding="utf-8"), re.MULTILINE)
+    version = version[1] if version else None
+    changes = (source / "CHANGELOG.md").read_text(encoding="utf-8").split("\n")
+    line, newest = next(((at, text) for at, text in enumerate(changes, 1)
+                         if text.startswith("## ") and text != "## Unreleased"), (0, ""))
+    release = re.fullmatch(r"## ([0-9]+\.[0-9]+\.[0-9]+) \(([0-9]{4}-[0-9]{2}-[0-9]{2})\)", newest)
+    if not release or release[1] != version:
+        fault(f"CHANGELOG.md:{line}: {RELEASE} \"{newest}\", where CMakeLists.txt's VERSION is {version}: a "
+              "release gives VERSION a section \"## X.Y.Z (YYYY-MM-DD)\" of its own")
+        return
+    title = f'.TH PAROS 1 {release[2]} "paros {version}" '
+    page = (source / "doc/paros.1").read_text(encoding="utf-8").split("\n")
+    line = next((at for at, text in enumerate(page, 1) if text.startswith(".TH ")), 1)
+    if not (page[line - 1] + " ").startswith(title):
+        fault(f"doc/paros.1:{line}: {TITLE} {title.strip()}, the day and the version of the newest release of "
+              "CHANGELOG.md")
+
+
 def read_table(table_text):
     """The texts of a table, by name, as read."""
     texts = {}
@@ -425,6 +455,7 @@ def main():
                 fault(f"{name}:{quoted[text_name]}: quotes the program's text {text_name}, \"{text}\", which the list "
                       "in tests/check_docs.py does not give it")
 
+    check_release(source, files, fault)
     if "HACKING.md" in files:
         check_hacking(source, files, arguments.driver, fault)
     else:

@@ -18,6 +18,8 @@ quote of it needs no change here:
   changed;
 - a number of the listing of each worked example changed, and its tenth number made one beyond an
   int's range, which paros fails on;
+- the manual page's title line with another day or another version than the newest release of
+  CHANGELOG.md, and that release with another version than CMakeLists.txt's;
 - in HACKING.md: the row of the first workflow and of the first suite dropped, the first suite's
   row naming a file of another suite, the map's first row naming a file that is not there, and
   the map's row of HACKING.md dropped;
@@ -38,7 +40,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-from check_docs import LEADS, QUOTING, UNCHECKED, names, table
+from check_docs import LEADS, QUOTING, RELEASE, TITLE, UNCHECKED, names, table
 from sources import RECORD, source_files
 
 CHECK = Path(__file__).with_name("check_docs.py")
@@ -185,6 +187,14 @@ def line_of(content, at):
     return content.count("\n", 0, at) + 1
 
 
+def kind_of(name, content, match):
+    """The kind of quote that MATCH found in the file NAME: its type of file, and what stands right
+    before it, a backtick, a double quote (a troff macro's word, a C string), a line's start or
+    prose, for each quote of a kind reads alike to the check."""
+    before = content[match.start() - 1] if match.start() else "\n"
+    return Path(name).suffix, before if before in "`\"\n" else " "
+
+
 def mutated(content, matches, mutation):
     """CONTENT with MUTATION made at each of MATCHES, the last first."""
     for match in sorted(matches, key=lambda match: match.start(), reverse=True):
@@ -246,6 +256,16 @@ class Plants:
         return found
 
     def quotes(self):
+        """Each fault of a quote once for each text and once in each kind of quote, at the first
+        quote that it applies to; and each text changed, once for each text and once in each kind
+        of quote, with one quote left stale."""
+        planted = set()
+
+        def first(*keys):
+            fresh = not all(key in planted for key in keys)
+            planted.update(keys)
+            return fresh
+
         for text_name, text in self.texts.items():
             sites = self.sites(text_name)
             if not sites:
@@ -257,10 +277,11 @@ class Plants:
                                            (self.prose, prose, added)]:
                 for match in matches:
                     line = line_of(content, match.start())
+                    kind = kind_of(name, content, match)
                     for what, mutation, applies in MISQUOTES:
-                        planted = mutation(content, match) if applies(text) else None
-                        if planted is not None:
-                            self.add(f"{name}:{line}: the quote of {text_name} with {what}", {name: planted},
+                        fault = mutation(content, match) if applies(text) else None
+                        if fault is not None and first((what, text_name), (what, kind)):
+                            self.add(f"{name}:{line}: the quote of {text_name} with {what}", {name: fault},
                                      f"{name}:{line}:", MISQUOTED)
             table_match = self.patterns[text_name].match(text)
             for what, mutation in CHANGES:
@@ -274,8 +295,9 @@ class Plants:
                         # The quotes after the stale one changed first, so that it stands where it did.
                         later = mutated(self.content(name), [match for match in matches
                                                              if match.start() > stale.start()], mutation)
+                        kind = kind_of(name, self.content(name), stale)
                         for how, kept in (("", later), (", where it is wrapped", wrapped(later, stale))):
-                            if kept is None:
+                            if kept is None or not first((what, text_name, how), (what, kind, how)):
                                 continue
                             left = mutated(kept, [match for match in matches if match.start() < stale.start()],
                                            mutation)
@@ -308,6 +330,25 @@ class Plants:
                 beyond = lines[:tenth] + [lines[tenth] + "0000000000"] + lines[tenth + 1:]
                 self.add(f"{name}:{tenth + 1}: the worked example's tenth number made one beyond an int's range",
                          {name: "\n".join(beyond)}, f"{name}:{index + 1}:", EXITS)
+
+    def release(self):
+        """The manual page's title line with another day, and another version; CHANGELOG.md's
+        newest release with another version."""
+        page = self.content("doc/paros.1").split("\n")
+        line = next(at for at, text in enumerate(page, 1) if text.startswith(".TH "))
+        title = page[line - 1]
+        for what, planted in (("day", re.sub(r"-([0-9]{2}) ", lambda day: f"-{int(day[1]) % 28 + 1:02d} ", title, 1)),
+                              ("version", re.sub(r'"paros ([0-9]+)\.', lambda major: f'"paros {int(major[1]) + 1}.',
+                                                 title, 1))):
+            self.add(f"doc/paros.1:{line}: the title line with another {what}",
+                     {"doc/paros.1": "\n".join(page[:line - 1] + [planted] + page[line:])}, f"doc/paros.1:{line}:",
+                     TITLE)
+        changes = self.content("CHANGELOG.md").split("\n")
+        line = next(at for at, text in enumerate(changes, 1) if re.match("## [0-9]", text))
+        planted = re.sub(r"^## ([0-9]+)\.", lambda major: f"## {int(major[1]) + 1}.", changes[line - 1])
+        self.add(f"CHANGELOG.md:{line}: the newest release with another version",
+                 {"CHANGELOG.md": "\n".join(changes[:line - 1] + [planted] + changes[line:])}, f"CHANGELOG.md:{line}:",
+                 RELEASE)
 
     def hacking(self):
         content = self.content("HACKING.md")
@@ -417,6 +458,7 @@ def main():
         try:
             plants.quotes()
             plants.examples()
+            plants.release()
             plants.hacking()
             plants.listing()
         except Failure as failure:

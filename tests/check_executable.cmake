@@ -1,11 +1,9 @@
 # cmake -DOBJDUMP=<objdump> -DEXECUTABLE=paros.exe -DVERSION=<x.y.z> -DPACKAGE_VERSION=<version>
-#     -DRESOURCE=<cmake/paros.rc.in> -P check_executable.cmake
+#     -DCOPYRIGHT=<LICENSE's copyright line> -DRESOURCE=<cmake/paros.rc.in> -P check_executable.cmake
 # paros.exe must be a 32-bit console program that needs nothing but what every Windows has, with
 # the protections Windows expects of it, no time stamp that would make each build differ, and a
 # version resource that names it.
 cmake_policy(VERSION 3.25)
-include("${CMAKE_CURRENT_LIST_DIR}/../cmake/ParosCopyright.cmake")
-paros_copyright("${CMAKE_CURRENT_LIST_DIR}/../LICENSE")
 
 # objdump shows the time stamp in local time, and its words translated in other locales.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0 LC_ALL=C.UTF-8 "${OBJDUMP}" -p "${EXECUTABLE}"
@@ -38,7 +36,7 @@ file(STRINGS "${RESOURCE}" description REGEX "VALUE \"FileDescription\"")
 string(REGEX REPLACE ".*VALUE \"FileDescription\", \"([^\"]*)\".*" "\\1" description "${description}")
 foreach(pair IN ITEMS "FileDescription=${description}" "ProductName=paros"
         "FileVersion=${VERSION}" "ProductVersion=${PACKAGE_VERSION}" "OriginalFilename=paros.exe"
-        "LegalCopyright=${paros_copyright}")
+        "LegalCopyright=${COPYRIGHT}")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 value)

@@ -1,8 +1,7 @@
 # The lint preset's tests, besides clang-tidy and cppcheck on every compile: the C and C++ sources
 # formatted as .clang-format says, the manual page clean, and the scripts and the Python clean
-# under shellcheck and flake8. Each test lists its files when it runs (lint_files.py): in a
-# checkout, those that git tracks and those that it does not ignore; in the unpacked source
-# package, every such file of the sources.
+# under shellcheck and flake8, and the faults that the docs check must find. Each lint test lists
+# its files when it runs (lint_files.py, sources.py).
 foreach(tool IN ITEMS "CLANG_FORMAT;clang-format;clang-format" "GROFF;groff;groff-base" "MANDOC;mandoc;mandoc"
         "SHELLCHECK;shellcheck;shellcheck" "FLAKE8;flake8;flake8")
     list(GET tool 0 variable)
@@ -38,3 +37,11 @@ paros_lint(python "*.py" "${FLAKE8};--max-line-length=120" SHEBANG "^#! *(/usr)?
 add_test(NAME manual.groff COMMAND ${GROFF} -man -ww -z "${PROJECT_SOURCE_DIR}/doc/paros.1")
 add_test(NAME manual.mandoc COMMAND ${MANDOC} -Tlint -Wstyle "${PROJECT_SOURCE_DIR}/doc/paros.1")
 set_tests_properties(manual.groff manual.mandoc PROPERTIES FAIL_REGULAR_EXPRESSION "." LABELS lint)
+
+# The docs check fails on the faults that it guards against, planted in a copy of the sources: a
+# check of a check, which the lint preset runs.
+add_test(NAME docs.faults
+    COMMAND ${PAROS_TEST_PYTHON} -B "${CMAKE_CURRENT_SOURCE_DIR}/check_docs_faults.py"
+        --driver $<TARGET_FILE:paros_e2e> --program $<TARGET_FILE:paros> "--source=${PROJECT_SOURCE_DIR}"
+        "--work=${CMAKE_CURRENT_BINARY_DIR}/docs-faults")
+set_tests_properties(docs.faults PROPERTIES LABELS lint)
