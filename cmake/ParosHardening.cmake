@@ -1,9 +1,8 @@
-# paros_harden(TARGET): what Debian 12's dpkg-buildflags gives with hardening=+all, in every build
-# (but the fortified calls of a Debug one, which need optimising): PIE, -fstack-protector-strong,
-# -fstack-clash-protection, -fcf-protection where the machine has it, -D_FORTIFY_SOURCE=2, -z relro
-# and -z now, each left as the builder's own flags choose where they do; and unused
-# code dropped, which dpkg-buildflags does not ask. For Windows, what Windows expects, and no time
-# stamp: the stack protector would import ADVAPI32.dll, and Windows probes the stack itself.
+# paros_harden(TARGET): what dpkg-buildflags gives with hardening=+all, in every build but where the
+# builder's own flags choose otherwise: PIE, -fstack-protector-strong, -fstack-clash-protection,
+# -fcf-protection where the machine has it, -z relro, -z now, and -D_FORTIFY_SOURCE=2 but where a
+# Debug build does not optimise; and unused code dropped. For Windows, what Windows expects, and no
+# time stamp: the stack protector would import ADVAPI32.dll, and Windows probes the stack itself.
 include(CheckCompilerFlag)
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
@@ -19,13 +18,12 @@ function(paros_harden target)
         return()
     endif()
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    # Each: how it is applied, the flags that choose its kind, and the flag.
+    # How each is applied, the flags that choose its kind, and the flag.
     set(kinds "compile -f(no-)?stack-protector -fstack-protector-strong"
         "compile -f(no-)?stack-clash-protection -fstack-clash-protection"
+        "compile -f(no-)?cf-protection $<$<BOOL:${paros_has_cf_protection}>:-fcf-protection>"
+        "compile -[DU]_FORTIFY_SOURCE $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>"
         "link -z,?(no)?relro -Wl,-z,relro" "link -z,?(now|lazy) -Wl,-z,now")
-    if(paros_has_cf_protection)
-        list(APPEND kinds "compile -f(no-)?cf-protection -fcf-protection")
-    endif()
     foreach(kind IN LISTS kinds)
         string(REPLACE " " ";" kind "${kind}")
         list(POP_FRONT kind how chosen flag)
@@ -33,7 +31,4 @@ function(paros_harden target)
             cmake_language(CALL target_${how}_options ${target} PRIVATE ${flag})
         endif()
     endforeach()
-    if(NOT paros_builder_flags MATCHES " -[DU] ?_FORTIFY_SOURCE")
-        target_compile_definitions(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
-    endif()
 endfunction()

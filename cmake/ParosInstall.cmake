@@ -1,8 +1,7 @@
 # What `cmake --install` puts in place: for Linux the program, its manual page and the README under
 # GNU's folders; for Windows the program, its documents and the licences and notices of what it
-# links in. The folders that an install makes are 0755 whatever the umask, and are listed in
-# install_folders.txt, for the target uninstall to remove with the files of install_manifest.txt,
-# which names one a line, and so refuses a prefix with a line break before anything is written.
+# links in. The folders that it makes are 0755 whatever the umask, and listed for the target
+# uninstall in install_folders.txt, beside install_manifest.txt, a file a line: no line breaks.
 include(GNUInstallDirs)
 set(paros_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
 if(WIN32)
@@ -12,8 +11,7 @@ install(CODE "set(paros_folders [[${paros_folders}]])\nset(paros_made [[${PROJEC
 install(CODE [[
     set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
     if(prefix MATCHES "\n")
-        message(FATAL_ERROR "paros does not install to a prefix with a line break, which install_manifest.txt "
-            "could not name")
+        message(FATAL_ERROR "paros does not install to a prefix with a line break, which its uninstall could not name")
     endif()
     set(new_folders "")
     foreach(folder IN LISTS paros_folders)
@@ -25,7 +23,6 @@ install(CODE [[
         endwhile()
     endforeach()
 ]])
-
 if(WIN32)
     install(TARGETS paros RUNTIME DESTINATION .)
     install(FILES README.md LICENSE CHANGELOG.md DESTINATION .)
@@ -45,7 +42,6 @@ else()
     add_custom_target(manual ALL DEPENDS paros.1.gz)
     install(FILES "${PROJECT_BINARY_DIR}/paros.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-
 # mkdir leaves out what the umask forbids: anyone may reach what is installed.
 install(CODE [[
     foreach(folder IN LISTS new_folders)

@@ -1,11 +1,9 @@
-# The tools and files that a build needs, each named with the Debian package that gives it where it
-# is missing, all of them in one configure. paros_require_program(VARIABLE NAME FOR WHAT PACKAGES
-# PACKAGE... [PATHS FOLDER...]) finds the program NAME, in the FOLDERs alone where they are given,
-# and paros_require_file(...) the file NAME in the FOLDERs. Each one found is a line of
-# required-tools.txt, for .ci/check-plain-build to hide it: whether CMake needs it before or after
-# it enables C++, the name, the path (of a file, its folder) and the message that its absence gives.
+# paros_require_program(VARIABLE NAME FOR WHAT PACKAGES PACKAGE... [PATHS FOLDER...]) finds a tool,
+# in the FOLDERs alone where given, and paros_require_file(...) a file in the FOLDERs; where one is
+# missing, the configure names its Debian PACKAGEs, with all else missing. required-tools.txt has a
+# line of each found, for .ci/check-plain-build to hide: before or after C++ is enabled, the name,
+# the path (of a file, its folder) and the message of its absence.
 string(ASCII 1 paros_semicolon) # in a record in place of ";", which would cut it in two
-
 macro(paros_require_program)
     paros_find(find_program ${ARGV})
 endmacro()
@@ -14,11 +12,11 @@ macro(paros_require_file)
 endmacro()
 function(paros_find find variable name)
     cmake_parse_arguments(PARSE_ARGV 3 arg "" "FOR" "PACKAGES;PATHS")
+    set(where "")
     if(arg_PATHS)
-        cmake_language(CALL ${find} ${variable} ${name} PATHS ${arg_PATHS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-    else()
-        cmake_language(CALL ${find} ${variable} ${name})
+        set(where PATHS ${arg_PATHS} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     endif()
+    cmake_language(CALL ${find} ${variable} ${name} ${where})
     set(found "")
     if(${variable})
         file(REAL_PATH "${${variable}}" found)

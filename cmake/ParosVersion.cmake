@@ -45,7 +45,6 @@ set(paros_provenance "")
 set(paros_why "${PROJECT_SOURCE_DIR} is neither a git checkout of paros nor its unpacked source package")
 set(paros_commits_since_release "")
 if(EXISTS "${PROJECT_SOURCE_DIR}/${paros_record}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${paros_record}")
     file(READ "${PROJECT_SOURCE_DIR}/${paros_record}" record)
     if(NOT record MATCHES "^package_version ([^\n]+)\ncommit ([0-9a-f]+)\ncommit_time ([0-9]+)\ncommits_since_release ([0-9]+)\n")
         message(FATAL_ERROR "${paros_record} does not begin as the release recipe writes it")
@@ -82,9 +81,5 @@ elseif(EXISTS "${PROJECT_SOURCE_DIR}/.git")
     paros_git(log rev-parse --path-format=absolute --git-path logs/HEAD)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${log}")
 endif()
-file(CONFIGURE OUTPUT version.txt @ONLY CONTENT [[
-package_version=@paros_package_version@
-provenance=@paros_provenance@
-commits_since_release=@paros_commits_since_release@
-why=@paros_why@
-]])
+file(WRITE "${PROJECT_BINARY_DIR}/version.txt" "package_version=${paros_package_version}\nprovenance=${paros_provenance}\n"
+    "commits_since_release=${paros_commits_since_release}\nwhy=${paros_why}\n")

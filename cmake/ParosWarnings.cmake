@@ -1,5 +1,4 @@
-# The warnings every target of the project is built with, C or C++. Developer presets make them
-# errors through CMAKE_COMPILE_WARNING_AS_ERROR.
+# The warnings of every target, C or C++, which developer presets make errors.
 function(paros_enable_warnings target)
     set(warnings -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow)
     target_compile_options(${target} PRIVATE

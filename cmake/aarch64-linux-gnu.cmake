@@ -1,6 +1,5 @@
-# Cross build for 64-bit ARM Linux with GNU's toolchain. The tests run the result under qemu-user,
-# which only they need: with no -L, it finds the program's loader where Debian's own arm64 C
-# library puts it, so that the program runs with the libraries that its .deb depends on.
+# Cross build for 64-bit ARM Linux with GNU's toolchain, whose tests run under qemu-user: with no
+# -L, it finds the loader where Debian's arm64 C library puts it, and the libraries the .deb needs.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(PAROS_DEBIAN_ARCHITECTURE arm64)

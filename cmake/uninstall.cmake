@@ -1,6 +1,5 @@
-# cmake -P uninstall.cmake in the build folder, as the target uninstall runs it: removes the files
-# that the last install put in place, as install_manifest.txt lists them, then each folder that an
-# install made, as install_folders.txt lists them, once nothing is left in it.
+# cmake -P uninstall.cmake in the build folder, as the target uninstall runs it: removes the files of
+# install_manifest.txt, then each folder of install_folders.txt that an install made, once empty.
 file(STRINGS install_manifest.txt files)
 file(REMOVE ${files})
 if(EXISTS install_folders.txt)
