@@ -386,7 +386,9 @@ class Plants:
         named = lines[line - 1].replace(f"`{names(cells[0])[0]}`", f"`{names(cells[0])[0]}`, `{gone}`", 1)
         self.add(f"HACKING.md:{line}: the map names {gone}", {"HACKING.md": "\n".join(
             lines[:line - 1] + [named] + lines[line:])}, f"HACKING.md:{line}:", NOT_HELD)
-        line = next(line for line, cells in found if names(cells[0]) == ["HACKING.md"])
+        line = next((line for line, cells in found if "HACKING.md" in names(cells[0])), None)
+        if line is None:
+            raise Failure("HACKING.md: its map has no row that names HACKING.md, to drop")
         self.add(f"HACKING.md:{line}: the map's row of HACKING.md dropped", {"HACKING.md": without(line)},
                  f"HACKING.md:{at}:", f"{NO_ROW} \"HACKING.md\"")
 
