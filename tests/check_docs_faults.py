@@ -256,9 +256,9 @@ class Plants:
         return found
 
     def quotes(self):
-        """Each fault of a quote once for each text and once in each kind of quote, at the first
-        quote that it applies to; and each text changed, once for each text and once in each kind
-        of quote, with one quote left stale."""
+        """Each fault of a quote once for each text, at the first quote that it applies to, and one
+        in each kind of quote; and each text changed, once for each text and once in each kind of
+        quote, with one quote left stale."""
         planted = set()
 
         def first(*keys):
@@ -280,7 +280,7 @@ class Plants:
                     kind = kind_of(name, content, match)
                     for what, mutation, applies in MISQUOTES:
                         fault = mutation(content, match) if applies(text) else None
-                        if fault is not None and first((what, text_name), (what, kind)):
+                        if fault is not None and first((what, text_name), kind):
                             self.add(f"{name}:{line}: the quote of {text_name} with {what}", {name: fault},
                                      f"{name}:{line}:", MISQUOTED)
             table_match = self.patterns[text_name].match(text)
@@ -297,7 +297,7 @@ class Plants:
                                                              if match.start() > stale.start()], mutation)
                         kind = kind_of(name, self.content(name), stale)
                         for how, kept in (("", later), (", where it is wrapped", wrapped(later, stale))):
-                            if kept is None or not first((what, text_name, how), (what, kind, how)):
+                            if kept is None or not first((what, text_name, how), ("changed", kind, how)):
                                 continue
                             left = mutated(kept, [match for match in matches if match.start() < stale.start()],
                                            mutation)
