@@ -171,11 +171,12 @@ class Passage:
         return None
 
 
-def finders(texts):
+def finders(texts, own):
     """Each finder of the texts: its first word in lower case, which a passage that it stands in
     holds; a regex for prose and one for code, where what paros writes after a prompt or the
     heading may follow a word with no blank, as the listing follows the heading; and where it
-    stands in each text that it finds, as (name, text, offset)."""
+    stands in each text that it finds, as (name, text, offset). The program's own name OWN, which
+    a text may hold, as "paros" is Hungarian for even, is no finder alone: the files name it."""
     found = {}
 
     def add(words):
@@ -189,7 +190,7 @@ def finders(texts):
             add(words[index:index + 2])
         for word in words:
             bare = word.strip(string.punctuation)
-            if len(re.findall("[A-Za-z]", bare)) >= 4:
+            if len(re.findall("[A-Za-z]", bare)) >= 4 and bare.lower() != own:
                 add([bare])
     found[rf"(?<!{WORD})j\(K\)[ \t]+[^\sA-Za-z0-9]"] = ("j(k)", False)
     search = []
@@ -432,7 +433,8 @@ def main():
                 fault(f"tests/check_docs.py: its list gives {present[0]} the text {name}, which the driver's table "
                       "does not hold")
 
-    search = finders(texts)
+    own = re.search(r"^project\((\w+)", (source / "CMakeLists.txt").read_text(encoding="utf-8"), re.MULTILINE)
+    search = finders(texts, own[1].lower() if own else "")
     for name in files:
         if name in UNCHECKED:
             continue
