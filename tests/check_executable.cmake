@@ -1,8 +1,8 @@
 # cmake -DOBJDUMP=<objdump> -DEXECUTABLE=paros.exe -DVERSION=<x.y.z> -DPACKAGE_VERSION=<version>
 #     -DCOPYRIGHT=<LICENSE's copyright line> -DRESOURCE=<cmake/paros.rc.in> -P check_executable.cmake
 # paros.exe must be a 32-bit console program that needs nothing but what every Windows has, with
-# the protections Windows expects of it, no time stamp that would make each build differ, and a
-# version resource that names it.
+# the protections Windows expects of it, no time stamp that would make each build differ, no
+# symbols, and a version resource that names it.
 cmake_policy(VERSION 3.25)
 
 # objdump shows the time stamp in local time, and its words translated in other locales.
@@ -11,7 +11,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E env TZ=UTC0 LC_ALL=C.UTF-8 "${OBJD
 
 foreach(expected IN ITEMS "file format pei-i386" "Magic\t\t\t010b\t(PE32)" "Subsystem\t\t00000003\t(Windows CUI)"
         "\t\t\t\t\tDYNAMIC_BASE\n" "\t\t\t\t\tNX_COMPAT\n" "\t\t\t\t\tTERMINAL_SERVICE_AWARE\n"
-        "Time/Date\t\tThu Jan  1 00:00:00 1970\n")
+        "Time/Date\t\tThu Jan  1 00:00:00 1970\n" "\tsymbols stripped\n")
     string(FIND "${headers}" "${expected}" at)
     if(at EQUAL -1)
         message(SEND_ERROR "${EXECUTABLE}: no \"${expected}\" in its headers")
